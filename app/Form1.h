@@ -1,0 +1,34 @@
+#pragma once
+
+#include "board/BoardState.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+
+namespace ringwave {
+
+// The one set of board variables of the program, shared by the main window's handlers.
+inline BoardState BoardVariables;
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TApplication& owner);
+
+  // Bound by name from the form description.
+  TButton* Button1 = nullptr;
+  TPaintBox* PaintBox1 = nullptr;
+  TTimer* Timer1 = nullptr;
+  TTimer* Timer3 = nullptr;
+
+  void Button1Click(TObject& Sender);
+  void Timer1Timer(TObject& Sender);
+  void Timer3Timer(TObject& Sender);
+
+ protected:
+  void BindField(std::string_view name, TComponent& component) override;
+  TNotifyEvent MethodAddress(std::string_view name) override;
+};
+
+// The description Form1 is built from.
+extern const FormDescription Form1Description;
+
+}  // namespace ringwave

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ringwave {
+
+// The board's seventeen variables, shared by the window's three handlers. All start at zero; a
+// press of Button1 gives all but the walk cursor their starting values.
+struct BoardState {
+  // During the set-up the column and row of the cell being painted; afterwards the even rings'
+  // centre cell.
+  std::int32_t PosX = 0;
+  std::int32_t PosY = 0;
+  std::int32_t OddCentreX = 0;
+  std::int32_t OddCentreY = 0;
+  // Where the current ring's half-size squares stand inside their cells.
+  std::int32_t EvenOffsetX = 0;
+  std::int32_t EvenOffsetY = 0;
+  std::int32_t OddOffsetX = 0;
+  std::int32_t OddOffsetY = 0;
+  // Shade arguments of the ring walks: 1 erases a ring's squares, 0 draws them.
+  std::int32_t EvenShade = 0;
+  std::int32_t OddShade = 0;
+  std::int32_t CellSize = 0;
+  // Radii of the current rings: EvenRing 0, 2 or 4 (6 once a sweep is complete), OddRing 1, 3 or 5
+  // (-1 before a sweep's first odd ring).
+  std::int32_t EvenRing = 0;
+  std::int32_t OddRing = 0;
+  // Completed sweeps; Phase % 4 is the slide direction.
+  std::int32_t Phase = 0;
+  // DrawRing's cursor.
+  std::int32_t WalkX = 0;
+  std::int32_t WalkY = 0;
+  std::int32_t WalkLimit = 0;
+
+  bool operator==(const BoardState&) const = default;
+};
+
+}  // namespace ringwave

@@ -1,0 +1,45 @@
+#include "platform/Application.h"
+
+#include <exception>
+#include <string>
+
+namespace ringwave {
+
+TApplication::TApplication(Backend& backend)
+    : backend_(backend), clock_(backend.Clock(), *this, backend.Order()) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Run() {
+  if (auto* form = MainForm()) backend_.Show(*form);
+  backend_.RunLoop();
+}
+
+void TApplication::Terminate() { backend_.Quit(); }
+
+void TApplication::Dispatch(TObject& sender, const TNotifyEvent& handler) {
+  if (!handler.IsBound()) return;
+  try {
+    handler(sender);
+  } catch (const std::exception& error) {
+    backend_.ReportError(std::string(handler.Name()) + ": " + error.what());
+  } catch (...) {
+    backend_.ReportError(std::string(handler.Name()) + ": unknown error");
+  }
+  if (AfterHandler) AfterHandler(handler);
+}
+
+void TApplication::DispatchTick(TTimer& timer) { Dispatch(timer, timer.OnTimer()); }
+
+void TApplication::EventDone() {
+  for (const auto& form : forms_) {
+    for (const auto& component : form->Components()) {
+      if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
+        const auto damage = box->Canvas.TakeDamage();
+        if (!damage.IsEmpty()) backend_.Repaint(*box, damage);
+      }
+    }
+  }
+}
+
+}  // namespace ringwave

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/BeatClock.h"
+#include "platform/Canvas.h"
+#include "platform/Colour.h"
+#include "platform/Form.h"
+
+namespace ringwave {
+
+// What a platform backend supplies. The Qt backend is the real program; the headless one serves
+// tests and tools with a virtual clock and no display.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual ClockSource& Clock() = 0;
+  virtual ServiceOrder Order() const = 0;
+  // The window's background, which a paint box shows until the program draws on it.
+  virtual TColor WindowColour() const = 0;
+  // Builds the form's window and shows it.
+  virtual void Show(TForm& form) = 0;
+  // Delivers events until Quit.
+  virtual void RunLoop() = 0;
+  virtual void Quit() = 0;
+  // Asks for one repaint of that part of the paint box.
+  virtual void Repaint(TPaintBox& box, PixelRect area) = 0;
+  // Tells the user about an error that escaped a handler.
+  virtual void ReportError(std::string_view message) = 0;
+};
+
+class TApplication final : private TimerDispatcher {
+ public:
+  explicit TApplication(Backend& backend);
+  ~TApplication() override;
+
+  void Initialize() {}
+  // Builds a form from its description. The first form created becomes the main form; it stays
+  // hidden until Run.
+  template <class Form>
+  Form& CreateForm() {
+    auto form = std::make_unique<Form>(*this);
+    form->Load();
+    Form& created = *form;
+    forms_.push_back(std::move(form));
+    return created;
+  }
+  // Shows the main form and delivers events until the application is told to end.
+  void Run();
+  void Terminate();
+
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+  Backend& Platform() { return backend_; }
+  BeatClock& Clock() { return clock_; }
+
+  // Runs one handler as the event loop does: an exception that escapes it is reported and the loop
+  // goes on.
+  void Dispatch(TObject& sender, const TNotifyEvent& handler);
+  // Called once an event has been handled: each paint box asks for one repaint of what changed,
+  // so the screen never shows half of an event.
+  void EventDone();
+
+  // Tools watch the handlers through this: called after each handler has returned or failed.
+  std::function<void(const TNotifyEvent& handler)> AfterHandler;
+
+ private:
+  void DispatchTick(TTimer& timer) override;
+  void BeatServed() override { EventDone(); }
+
+  Backend& backend_;
+  BeatClock clock_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+}  // namespace ringwave

@@ -1,0 +1,92 @@
+#include "platform/BeatClock.h"
+
+#include <algorithm>
+
+#include "platform/Timer.h"
+
+namespace ringwave {
+
+BeatClock::BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order)
+    : source_(source), dispatcher_(dispatcher), order_(order) {}
+
+void BeatClock::Register(TTimer& timer) { timers_.push_back(&timer); }
+
+void BeatClock::Unregister(TTimer& timer) {
+  std::erase(timers_, &timer);
+  Stopped();
+}
+
+std::int64_t BeatClock::AssignmentTimeNs() const {
+  return servingDeadlineNs_ ? *servingDeadlineNs_ : source_.NowNs();
+}
+
+void BeatClock::Restart(TTimer& timer) {
+  const auto now = AssignmentTimeNs();
+  timer.dueNs_ = now + timer.PeriodNs();
+  timer.enabledSerial_ = ++enableCount_;
+  if (asleep_) {
+    asleep_ = false;
+    originNs_ = now;
+    lastBeat_ = 0;
+  }
+  if (!servingDeadlineNs_) Arm();
+}
+
+void BeatClock::Stopped() {
+  if (!servingDeadlineNs_) Arm();
+}
+
+void BeatClock::Arm() {
+  std::optional<std::int64_t> earliestDue;
+  for (const TTimer* timer : timers_) {
+    if (timer->IsTicking()) earliestDue = std::min(earliestDue.value_or(timer->dueNs_), timer->dueNs_);
+  }
+  if (!earliestDue) {
+    asleep_ = true;
+    source_.WakeAt(*this, std::nullopt);
+    return;
+  }
+  const auto beatOfDue = (*earliestDue - originNs_ + PeriodNs - 1) / PeriodNs;
+  source_.WakeAt(*this, originNs_ + std::max(beatOfDue, lastBeat_ + 1) * PeriodNs);
+}
+
+void BeatClock::Wake() {
+  if (asleep_) return;
+  const auto beat = (source_.NowNs() - originNs_) / PeriodNs;
+  if (beat > lastBeat_) {
+    lastBeat_ = beat;
+    Serve(originNs_ + beat * PeriodNs);
+  }
+  Arm();
+}
+
+void BeatClock::Serve(std::int64_t deadlineNs) {
+  std::vector<TTimer*> due;
+  for (TTimer* timer : timers_) {
+    if (timer->IsTicking() && timer->dueNs_ <= deadlineNs) due.push_back(timer);
+  }
+  if (due.empty()) return;
+  switch (order_) {
+    case ServiceOrder::MostRecentlyEnabledFirst:
+      std::ranges::sort(due, std::ranges::greater{}, &TTimer::enabledSerial_);
+      break;
+    case ServiceOrder::CreationOrder:
+      break;
+    case ServiceOrder::ReverseCreationOrder:
+      std::ranges::reverse(due);
+      break;
+  }
+
+  servingDeadlineNs_ = deadlineNs;
+  for (TTimer* timer : due) {
+    // A handler earlier in this beat may have stopped this timer, or restarted it; then it is no
+    // longer due.
+    if (!timer->IsTicking() || timer->dueNs_ > deadlineNs) continue;
+    timer->dueNs_ = deadlineNs + timer->PeriodNs();
+    dispatcher_.DispatchTick(*timer);
+  }
+  servingDeadlineNs_.reset();
+  dispatcher_.BeatServed();
+}
+
+}  // namespace ringwave

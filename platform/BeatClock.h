@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ringwave {
+
+class BeatClock;
+class TTimer;
+
+// The order in which one beat serves the timers that are due in it.
+enum class ServiceOrder {
+  MostRecentlyEnabledFirst,  // the program's own: under it the two ring drivers strictly alternate
+  CreationOrder,
+  ReverseCreationOrder,
+};
+
+// What a backend supplies to the beat clock: a steady time and one wake-up.
+class ClockSource {
+ public:
+  virtual ~ClockSource() = default;
+  virtual std::int64_t NowNs() const = 0;
+  // Arms the single wake-up at an absolute time of NowNs()'s clock, replacing the one before;
+  // nullopt disarms it. Once the time has come the backend calls clock.Wake().
+  virtual void WakeAt(BeatClock& clock, std::optional<std::int64_t> deadlineNs) = 0;
+};
+
+// Who runs a timer's handler; the application, which catches and reports what a handler throws.
+class TimerDispatcher {
+ public:
+  virtual ~TimerDispatcher() = default;
+  virtual void DispatchTick(TTimer& timer) = 0;
+  // Called after every beat that served at least one timer.
+  virtual void BeatServed() = 0;
+};
+
+// The one clock behind every timer of an application. Beats fall on a grid of absolute deadlines,
+// PeriodNs apart, so the rate never drifts. A late wake-up serves only the latest deadline that has
+// passed: missed beats merge, and each timer has at most one tick waiting. With no timer running the
+// clock sleeps, and the grid starts afresh from the assignment that wakes it.
+class BeatClock {
+ public:
+  static constexpr std::int64_t BeatsPerSecond = 64;
+  static constexpr std::int64_t PeriodNs = 1'000'000'000 / BeatsPerSecond;
+
+  BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order);
+  BeatClock(const BeatClock&) = delete;
+  BeatClock& operator=(const BeatClock&) = delete;
+
+  // The backend's wake-up has come.
+  void Wake();
+
+  ServiceOrder Order() const { return order_; }
+  bool IsAsleep() const { return asleep_; }
+
+ private:
+  friend class TTimer;
+  void Register(TTimer& timer);
+  void Unregister(TTimer& timer);
+  // A timer has started or changed its period: its first tick is due one full period from now,
+  // where "now" inside a beat is that beat's deadline.
+  void Restart(TTimer& timer);
+  void Stopped();
+
+  void Serve(std::int64_t deadlineNs);
+  void Arm();
+  std::int64_t AssignmentTimeNs() const;
+
+  ClockSource& source_;
+  TimerDispatcher& dispatcher_;
+  ServiceOrder order_;
+  std::vector<TTimer*> timers_;  // in creation order; not owned
+  std::uint64_t enableCount_ = 0;
+  std::optional<std::int64_t> servingDeadlineNs_;
+  bool asleep_ = true;
+  std::int64_t originNs_ = 0;
+  std::int64_t lastBeat_ = 0;  // beats since originNs_, of the latest beat served
+};
+
+}  // namespace ringwave

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/Colour.h"
+
+namespace ringwave {
+
+struct TPen {
+  TColor Color = clBlack;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+};
+
+// A block of pixels, Right and Bottom exclusive.
+struct PixelRect {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Right = 0;
+  std::int32_t Bottom = 0;
+
+  bool IsEmpty() const { return Left >= Right || Top >= Bottom; }
+  PixelRect United(const PixelRect& other) const;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// One Rectangle call as the program made it, before clipping.
+struct RectangleCall {
+  std::int32_t X1 = 0;
+  std::int32_t Y1 = 0;
+  std::int32_t X2 = 0;
+  std::int32_t Y2 = 0;
+  TColor Pen = clBlack;
+  TColor Brush = clWhite;
+  bool operator==(const RectangleCall&) const = default;
+};
+
+// A paint box's canvas. It owns the paint box's picture, an off-screen image that drawing changes
+// at once and that the backend copies to the screen, so uncovering the window keeps the picture.
+class TCanvas {
+ public:
+  TCanvas(std::int32_t width, std::int32_t height, TColor background);
+
+  // Apart from their colours the pen and brush are fixed: a solid one-pixel pen in copy mode and a
+  // solid brush. A colour applies from the next Rectangle on.
+  TPen Pen;
+  TBrush Brush;
+
+  // Sets the pixels x1 <= x < x2, y1 <= y < y2: the outermost one-pixel ring to the pen colour, the
+  // inside to the brush colour. Clipped to the surface; an empty or inverted block sets nothing.
+  void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  // Row by row, Width() pixels a row.
+  std::span<const Pixel> Pixels() const { return pixels_; }
+  Pixel PixelAt(std::int32_t x, std::int32_t y) const;
+
+  // The bounding box of every pixel drawn since the last call; empty when nothing was.
+  PixelRect TakeDamage();
+
+  // Rectangle calls made since the canvas was built, visible or not.
+  std::uint64_t RectangleCount() const { return rectangleCount_; }
+  // While set, every Rectangle call is appended to the log; nullptr stops recording.
+  void RecordInto(std::vector<RectangleCall>* log) { log_ = log; }
+
+ private:
+  void Fill(PixelRect block, Pixel colour);
+  PixelRect Clipped(PixelRect block) const;
+
+  std::int32_t width_;
+  std::int32_t height_;
+  std::vector<Pixel> pixels_;
+  PixelRect damage_;
+  std::uint64_t rectangleCount_ = 0;
+  std::vector<RectangleCall>* log_ = nullptr;
+};
+
+}  // namespace ringwave

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Component.h"
+
+namespace ringwave {
+
+class TApplication;
+
+// A control's place in its window's client area, in pixels. Controls stay anchored to the
+// top-left corner: resizing the window neither moves nor resizes them.
+class TControl : public TComponent {
+ public:
+  using TComponent::TComponent;
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+};
+
+class TButton : public TControl {
+ public:
+  TButton(std::string name, TApplication& application);
+
+  std::string Caption;
+  std::int32_t TabOrder = 0;
+  TNotifyEvent OnClick;
+
+  // The user pressed the button, with the mouse or with the keyboard while it had the focus. Runs
+  // OnClick as the event loop runs every handler.
+  void Click();
+
+ private:
+  TApplication& application_;
+};
+
+// A rectangle of its window on which the program draws through Canvas. It has no window of its
+// own, takes no input and paints nothing by itself.
+class TPaintBox : public TControl {
+ public:
+  TPaintBox(std::string name, std::int32_t width, std::int32_t height, TColor background);
+  TCanvas Canvas;
+};
+
+}  // namespace ringwave

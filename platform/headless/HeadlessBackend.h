@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+
+namespace ringwave {
+
+// No display and a virtual clock that steps by whole beats and never sleeps: the program's own
+// window class and board code run here exactly as on the screen, only faster and repeatably.
+class HeadlessBackend final : public Backend, private ClockSource {
+ public:
+  // The window background a paint box shows before anything is drawn: Windows' button face.
+  static constexpr TColor WindowBackground = 0xF0F0F0;
+
+  explicit HeadlessBackend(ServiceOrder order = ServiceOrder::MostRecentlyEnabledFirst);
+
+  // Moves the virtual time one beat on and serves that beat.
+  void ServeBeat();
+  void ServeBeats(std::int64_t count);
+  std::int64_t BeatsServed() const { return beatsServed_; }
+
+  bool IsShown() const { return shown_; }
+  bool QuitRequested() const { return quitRequested_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+  std::uint64_t RepaintRequests() const { return repaintRequests_; }
+  PixelRect LastRepaint() const { return lastRepaint_; }
+
+  ClockSource& Clock() override { return *this; }
+  ServiceOrder Order() const override { return order_; }
+  TColor WindowColour() const override { return WindowBackground; }
+  void Show(TForm& form) override;
+  // Serves beats until Quit, or until no timer runs, since then nothing can happen any more.
+  void RunLoop() override;
+  void Quit() override { quitRequested_ = true; }
+  void Repaint(TPaintBox& box, PixelRect area) override;
+  // Writes the message to standard error and keeps it.
+  void ReportError(std::string_view message) override;
+
+ private:
+  std::int64_t NowNs() const override { return beatsServed_ * BeatClock::PeriodNs; }
+  void WakeAt(BeatClock& clock, std::optional<std::int64_t> deadlineNs) override;
+
+  ServiceOrder order_;
+  std::int64_t beatsServed_ = 0;
+  BeatClock* clock_ = nullptr;
+  std::optional<std::int64_t> wakeNs_;
+  bool shown_ = false;
+  bool quitRequested_ = false;
+  std::vector<std::string> errors_;
+  std::uint64_t repaintRequests_ = 0;
+  PixelRect lastRepaint_;
+};
+
+}  // namespace ringwave

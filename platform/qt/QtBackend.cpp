@@ -1,0 +1,181 @@
+#include "platform/qt/QtBackend.h"
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+namespace ringwave {
+
+namespace {
+
+// Shows a canvas's picture. The image shares the canvas's pixels, so nothing is copied but what a
+// paint event puts on the screen.
+class PaintBoxWidget final : public QWidget {
+ public:
+  PaintBoxWidget(const TCanvas& canvas, QWidget* parent)
+      : QWidget(parent),
+        image_(reinterpret_cast<const uchar*>(canvas.Pixels().data()), canvas.Width(),
+               canvas.Height(), canvas.Width() * static_cast<int>(sizeof(Pixel)),
+               QImage::Format_RGB32) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+  // Widens the area still waiting to be painted, so that Qt always holds one rectangle: a region
+  // of several would reach the X server as several images, and a frame could show half a beat.
+  void Invalidate(const QRect& area) {
+    pending_ = pending_.united(area);
+    update(pending_);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    pending_ = QRect();
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    const qreal wholeRatio = std::max<qreal>(1, std::floor(ratio));
+    if (wholeRatio == ratio) {
+      painter.drawImage(event->rect(), image_, event->rect());
+      return;
+    }
+    // A fractional ratio would make board pixels unevenly sized: paint whole blocks of device
+    // pixels and leave the remaining strip in the window's background.
+    painter.scale(1 / ratio, 1 / ratio);
+    const QRect board(0, 0, static_cast<int>(image_.width() * wholeRatio),
+                      static_cast<int>(image_.height() * wholeRatio));
+    painter.fillRect(QRect(QPoint(0, 0), size() * ratio), palette().window());
+    painter.drawImage(board, image_);
+  }
+
+ private:
+  QImage image_;
+  QRect pending_;
+};
+
+std::int64_t MonotonicNowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+struct QtBackend::State final : ClockSource {
+  State(int& argc, char** argv) : application(argc, argv) {
+    timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timerFd < 0) throw std::runtime_error("no timer available (timerfd_create failed)");
+    notifier = std::make_unique<QSocketNotifier>(timerFd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
+      std::uint64_t expirations = 0;
+      if (read(timerFd, &expirations, sizeof expirations) < 0) return;
+      if (clock != nullptr) clock->Wake();
+    });
+  }
+
+  ~State() override {
+    notifier.reset();
+    close(timerFd);
+  }
+
+  std::int64_t NowNs() const override { return MonotonicNowNs(); }
+
+  void WakeAt(BeatClock& beatClock, std::optional<std::int64_t> deadlineNs) override {
+    clock = &beatClock;
+    itimerspec setting{};  // all zero disarms
+    if (deadlineNs) {
+      setting.it_value.tv_sec = static_cast<time_t>(*deadlineNs / 1'000'000'000);
+      setting.it_value.tv_nsec = static_cast<long>(*deadlineNs % 1'000'000'000);
+    }
+    timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &setting, nullptr);
+  }
+
+  QApplication application;
+  int timerFd = -1;
+  std::unique_ptr<QSocketNotifier> notifier;
+  BeatClock* clock = nullptr;
+  std::unique_ptr<QWidget> window;
+  std::map<const TComponent*, QWidget*> widgets;  // owned by window
+};
+
+QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {}
+
+QtBackend::~QtBackend() = default;
+
+ClockSource& QtBackend::Clock() { return *state_; }
+
+TColor QtBackend::WindowColour() const {
+  const QColor colour = QApplication::palette().color(QPalette::Window);
+  return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+void QtBackend::Show(TForm& form) {
+  auto window = std::make_unique<QWidget>();
+  window->setWindowTitle(QString::fromStdString(form.Caption));
+  window->setGeometry(form.Left, form.Top, form.ClientWidth, form.ClientHeight);
+  QPushButton* firstInTabOrder = nullptr;
+  std::int32_t firstTabOrder = 0;
+  for (const auto& component : form.Components()) {
+    if (auto* button = dynamic_cast<TButton*>(component.get())) {
+      auto* widget = new QPushButton(QString::fromStdString(button->Caption), window.get());
+      widget->setGeometry(button->Left, button->Top, button->Width, button->Height);
+      // Enter presses a focused button, as Space does.
+      widget->setAutoDefault(true);
+      QObject::connect(widget, &QPushButton::clicked, [button] { button->Click(); });
+      if (firstInTabOrder == nullptr || button->TabOrder < firstTabOrder) {
+        firstInTabOrder = widget;
+        firstTabOrder = button->TabOrder;
+      }
+      state_->widgets[component.get()] = widget;
+    } else if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
+      auto* widget = new PaintBoxWidget(box->Canvas, window.get());
+      widget->setGeometry(box->Left, box->Top, box->Width, box->Height);
+      state_->widgets[component.get()] = widget;
+    }
+  }
+  if (firstInTabOrder != nullptr) firstInTabOrder->setFocus();
+  window->show();
+  state_->window = std::move(window);
+}
+
+void QtBackend::RunLoop() { QApplication::exec(); }
+
+void QtBackend::Quit() { QApplication::quit(); }
+
+void QtBackend::Repaint(TPaintBox& box, PixelRect area) {
+  const auto found = state_->widgets.find(&box);
+  if (found == state_->widgets.end()) return;  // not shown yet: the first paint shows it all
+  static_cast<PaintBoxWidget*>(found->second)
+      ->Invalidate(QRect(area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top));
+}
+
+void QtBackend::ReportError(std::string_view message) {
+  std::cerr << "ringwave: " << message << '\n';
+  auto* dialog = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
+                                 QString::fromUtf8(message.data(), static_cast<int>(message.size())),
+                                 QMessageBox::Ok, state_->window.get());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setModal(false);
+  dialog->show();
+}
+
+QWidget* QtBackend::NativeWidget(const TComponent& component) const {
+  const auto found = state_->widgets.find(&component);
+  return found == state_->widgets.end() ? nullptr : found->second;
+}
+
+QWidget* QtBackend::NativeWindow() const { return state_->window.get(); }
+
+}  // namespace ringwave

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Application.h"
+
+class QWidget;
+
+namespace ringwave {
+
+// The real program's platform: Qt 6 Widgets for the window and its controls, and a timerfd armed
+// with absolute CLOCK_MONOTONIC deadlines for the beat clock, since Qt's own timers round to whole
+// milliseconds and drift.
+class QtBackend final : public Backend {
+ public:
+  // Connects to the window system; Qt takes its own options out of argv.
+  QtBackend(int& argc, char** argv);
+  ~QtBackend() override;
+
+  ClockSource& Clock() override;
+  ServiceOrder Order() const override { return ServiceOrder::MostRecentlyEnabledFirst; }
+  TColor WindowColour() const override;
+  void Show(TForm& form) override;
+  void RunLoop() override;
+  void Quit() override;
+  void Repaint(TPaintBox& box, PixelRect area) override;
+  // Shows a dialog without a nested event loop, so no handler runs inside another.
+  void ReportError(std::string_view message) override;
+
+  // The widgets of the shown form and of its controls; nullptr before Show.
+  QWidget* NativeWindow() const;
+  QWidget* NativeWidget(const TComponent& component) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace ringwave

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts ringwave.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" "$root/build"
+exec "$root/build/ringwave" "$@"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset) in
+# build-asan/ and runs the whole test suite there. Extra arguments go to ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+RINGWAVE_CMAKE_ARGS="--preset asan -DRINGWAVE_WERROR=ON ${RINGWAVE_CMAKE_ARGS:-}" \
+  "$root/scripts/setup.sh" "$root/build-asan"
+
+# Any finding fails the test that made it. Leak reports stay on; the suppressions cover only
+# allocations made inside system libraries that Qt loads.
+export ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+
+cd "$root/build-asan"
+ctest --output-on-failure --timeout 900 "$@"

@@ -11,6 +11,8 @@ RINGWAVE_CMAKE_ARGS="--preset asan -DRINGWAVE_WERROR=ON ${RINGWAVE_CMAKE_ARGS:-}
 export ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# The headless soak runs a tenth of its default length: each beat is several times slower here.
+export RINGWAVE_SOAK_BEATS=${RINGWAVE_SOAK_BEATS:-1000000}
 
 cd "$root/build-asan"
 ctest --output-on-failure --timeout 900 "$@"

@@ -5,10 +5,8 @@
 namespace ringwave::testing {
 
 FormRun::FormRun(ServiceOrder order)
-    : platform_(order), application_(platform_), form_([this]() -> TForm1& {
-        BoardVariables = {};
-        return application_.CreateForm<TForm1>();
-      }()) {
+    : platform_(order), application_(platform_), form_(application_.CreateForm<TForm1>()) {
+  BoardVariables = {};
   form_.PaintBox1->Canvas.RecordInto(&rectangles_);
   application_.AfterHandler = [this](const TNotifyEvent& handler) { Record(handler); };
 }

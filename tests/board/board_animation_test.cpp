@@ -407,7 +407,6 @@ std::vector<TickSeen> SeeTicks(const std::vector<TickWanted>& wanted, std::int32
 
 TEST(Animation, EvenRingTicksAtTheirMarks) {
   const struct {
-    const char* What;
     std::int32_t Phase, Tick;
     SquareOffset EvenAfter;  // the even offsets after the tick
     SquareOffset Drawn;      // where the tick drew ring 0's square
@@ -417,106 +416,25 @@ TEST(Animation, EvenRingTicksAtTheirMarks) {
     std::size_t Rectangles;
     SquareOffset RingOneShows;
   } table[] = {
-      {"first tick after the press", 0, 1, {1, 0}, {1, 0}, -1, {0, 0}, true, false, 2, {0, 0}},
-      {"quarter-cell mark on the 12th tick of a right sweep",
-       0,
-       12,
-       {12, 0},
-       {12, 0},
-       1,
-       {0, 0},
-       true,
-       true,
-       2 + 9,
-       {0, 0}},
-      {"half-cell mark on the 25th tick",
-       0,
-       25,
-       {0, 0},
-       {25, 0},
-       1,
-       {13, 0},
-       false,
-       true,
-       2,
-       {13, 0}},
-      {"no mark on the 12th tick of a left sweep",
-       2,
-       12,
-       {13, 25},
-       {13, 25},
-       -1,
-       {13, 25},
-       true,
-       true,
-       2,
-       {25, 25}},
-      {"quarter-cell mark on the 13th tick of a left sweep",
-       2,
-       13,
-       {12, 25},
-       {12, 25},
-       1,
-       {25, 25},
-       true,
-       true,
-       2 + 9,
-       {25, 25}},
-      {"half-cell mark of a left sweep back at the start offsets",
-       2,
-       25,
-       {25, 25},
-       {0, 25},
-       1,
-       {13, 25},
-       false,
-       true,
-       2,
-       {13, 25}},
-      {"after a left sweep ring 1 overhangs until the quarter-cell mark",
-       3,
-       12,
-       {0, 13},
-       {0, 13},
-       -1,
-       {0, 13},
-       true,
-       true,
-       2,
-       {-2, 25}},
-      {"the start walk redraws ring 1 whole",
-       3,
-       13,
-       {0, 12},
-       {0, 12},
-       1,
-       {0, 25},
-       true,
-       true,
-       2 + 9,
-       {0, 25}},
-      {"after an up sweep ring 1 overhangs until the quarter-cell mark",
-       4,
-       11,
-       {11, 0},
-       {11, 0},
-       -1,
-       {10, 0},
-       true,
-       true,
-       2,
-       {0, -2}},
-      {"the start walk redraws ring 1 whole",
-       4,
-       12,
-       {12, 0},
-       {12, 0},
-       1,
-       {0, 0},
-       true,
-       true,
-       2 + 9,
-       {0, 0}},
+      // The first tick after the press.
+      {0, 1, {1, 0}, {1, 0}, -1, {0, 0}, true, false, 2, {0, 0}},
+      // The quarter-cell mark of a right sweep on the 12th tick: ring 1 starts where it stands.
+      {0, 12, {12, 0}, {12, 0}, 1, {0, 0}, true, true, 2 + 9, {0, 0}},
+      // The half-cell mark on the 25th tick stops Timer1 and puts back the start offsets.
+      {0, 25, {0, 0}, {25, 0}, 1, {13, 0}, false, true, 2, {13, 0}},
+      // In a left sweep the 12th tick is not yet the quarter-cell mark ...
+      {2, 12, {13, 25}, {13, 25}, -1, {13, 25}, true, true, 2, {25, 25}},
+      // ... the 13th is.
+      {2, 13, {12, 25}, {12, 25}, 1, {25, 25}, true, true, 2 + 9, {25, 25}},
+      // Its half-cell mark is 0, and the offsets go back to (25, 25).
+      {2, 25, {25, 25}, {0, 25}, 1, {13, 25}, false, true, 2, {13, 25}},
+      // After a left sweep ring 1 overhangs its cells until ring 0's quarter-cell mark ...
+      {3, 12, {0, 13}, {0, 13}, -1, {0, 13}, true, true, 2, {-2, 25}},
+      // ... whose start walk draws it whole at the start offsets.
+      {3, 13, {0, 12}, {0, 12}, 1, {0, 25}, true, true, 2 + 9, {0, 25}},
+      // The same after an up sweep.
+      {4, 11, {11, 0}, {11, 0}, -1, {10, 0}, true, true, 2, {0, -2}},
+      {4, 12, {12, 0}, {12, 0}, 1, {0, 0}, true, true, 2 + 9, {0, 0}},
   };
   std::vector<TickWanted> wanted;
   for (const auto& row : table) wanted.push_back({Timer1Timer, row.Phase, 0, row.Tick});
@@ -525,7 +443,7 @@ TEST(Animation, EvenRingTicksAtTheirMarks) {
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const auto& row = table[i];
     const auto& [call, picture] = seen[i];
-    SCOPED_TRACE(row.What);
+    SCOPED_TRACE(::testing::Message() << "Phase " << row.Phase << ", tick " << row.Tick);
     ASSERT_EQ(call.Name, Timer1Timer) << "the tick did not come";
     EXPECT_EQ(EvenOffsets(call.After), row.EvenAfter);
     EXPECT_EQ(call.After.OddRing, row.OddRingAfter);
@@ -554,54 +472,30 @@ TEST(Animation, EvenRingTicksAtTheirMarks) {
 
 TEST(Animation, OddRingTicksAtTheirMarks) {
   const struct {
-    const char* What;
     std::int32_t Phase, Ring, Tick;
     SquareOffset OddAfter;
     std::int32_t EvenRingAfter;
     bool Timer1After, Timer3After;
     std::size_t Rectangles;
   } table[] = {
-      {"hand-over on ring 1's 14th tick of a right sweep",
-       0,
-       1,
-       14,
-       {14, 0},
-       2,
-       true,
-       true,
-       18 + 17},
-      {"ring 1's last tick of a right sweep, short of the stop mark",
-       0,
-       1,
-       25,
-       {25, 0},
-       2,
-       true,
-       true,
-       18},
-      {"hand-over on ring 3's 14th tick draws ring 4", 1, 3, 14, {25, 14}, 4, true, true, 50 + 33},
-      {"hand-over on ring 1's 15th tick of a left sweep",
-       2,
-       1,
-       15,
-       {10, 25},
-       2,
-       true,
-       true,
-       18 + 17},
-      {"ring 1 stops at -2 on its 27th tick of a left sweep",
-       2,
-       1,
-       27,
-       {-2, 25},
-       2,
-       true,
-       false,
-       18},
-      {"ring 3 stops at -2 on its 27th tick of an up sweep", 3, 3, 27, {0, -2}, 4, true, false, 50},
-      {"the empty ring draws nothing but moves", 1, -1, 1, {25, 2}, 0, true, true, 0},
-      {"the empty ring after a down sweep", 2, -1, 12, {12, 25}, 0, true, true, 0},
-      {"the walks of ring 5 all fall outside", 0, 5, 5, {5, 0}, 4, true, true, 82},
+      // The hand-over on ring 1's 14th tick of a right sweep draws ring 2 and starts Timer1.
+      {0, 1, 14, {14, 0}, 2, true, true, 18 + 17},
+      // Ring 1's last tick of a right sweep, short of its stop mark.
+      {0, 1, 25, {25, 0}, 2, true, true, 18},
+      // The hand-over on ring 3's 14th tick draws ring 4.
+      {1, 3, 14, {25, 14}, 4, true, true, 50 + 33},
+      // In a left sweep the hand-over comes on the 15th tick.
+      {2, 1, 15, {10, 25}, 2, true, true, 18 + 17},
+      // Ring 1 stops at -2 on its 27th tick of a left sweep and disables Timer3.
+      {2, 1, 27, {-2, 25}, 2, true, false, 18},
+      // Ring 3 of an up sweep the same.
+      {3, 3, 27, {0, -2}, 4, true, false, 50},
+      // The empty ring draws nothing, but moves: after a right sweep from (25, 1) down ...
+      {1, -1, 1, {25, 2}, 0, true, true, 0},
+      // ... and after a down sweep from (24, 25) left, 12 ticks, short of its hand-over mark.
+      {2, -1, 12, {12, 25}, 0, true, true, 0},
+      // Ring 5's walks all fall outside the paint box.
+      {0, 5, 5, {5, 0}, 4, true, true, 82},
   };
   std::vector<TickWanted> wanted;
   for (const auto& row : table) wanted.push_back({Timer3Timer, row.Phase, row.Ring, row.Tick});
@@ -610,7 +504,8 @@ TEST(Animation, OddRingTicksAtTheirMarks) {
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const auto& row = table[i];
     const auto& [call, picture] = seen[i];
-    SCOPED_TRACE(row.What);
+    SCOPED_TRACE(::testing::Message()
+                 << "Phase " << row.Phase << ", ring " << row.Ring << ", tick " << row.Tick);
     ASSERT_EQ(call.Name, Timer3Timer) << "the tick did not come";
     EXPECT_EQ(OddOffsets(call.After), row.OddAfter);
     EXPECT_EQ(call.After.OddRing, row.Ring);
@@ -624,6 +519,14 @@ TEST(Animation, OddRingTicksAtTheirMarks) {
       EXPECT_EQ(picture.RingOffsets[static_cast<std::size_t>(row.Ring)], row.OddAfter);
     }
   }
+}
+
+// The walk cursor is the ring walk's scratch: takes it from other, to compare the rest.
+BoardState WithWalkCursorOf(BoardState state, const BoardState& other) {
+  state.WalkX = other.WalkX;
+  state.WalkY = other.WalkY;
+  state.WalkLimit = other.WalkLimit;
+  return state;
 }
 
 TEST(Animation, PhaseModFourPicksTheDirection) {
@@ -662,18 +565,12 @@ TEST(Animation, PhaseModFourPicksTheDirection) {
     fresh.board.Timer1Timer();
     expected.EvenOffsetX += row.Step.X;
     expected.EvenOffsetY += row.Step.Y;
-    expected.WalkX = fresh.state.WalkX;
-    expected.WalkY = fresh.state.WalkY;
-    expected.WalkLimit = fresh.state.WalkLimit;
-    EXPECT_EQ(fresh.state, expected) << "after a Timer1 tick";
+    EXPECT_EQ(fresh.state, WithWalkCursorOf(expected, fresh.state)) << "after a Timer1 tick";
 
     fresh.board.Timer3Timer();
     expected.OddOffsetX += row.Step.X;
     expected.OddOffsetY += row.Step.Y;
-    expected.WalkX = fresh.state.WalkX;
-    expected.WalkY = fresh.state.WalkY;
-    expected.WalkLimit = fresh.state.WalkLimit;
-    EXPECT_EQ(fresh.state, expected) << "after a Timer3 tick";
+    EXPECT_EQ(fresh.state, WithWalkCursorOf(expected, fresh.state)) << "after a Timer3 tick";
   }
 }
 
@@ -758,8 +655,13 @@ TEST(Animation, SecondPressReplaysTheFirstBesidesEmptyRingTicks) {
       EXPECT_TRUE(tick.Rectangles.empty());
     }
 
+    // The quarter-cell mark's place among the replayed calls: after Timer1's first 11 ticks.
+    const auto quarterMarkCall =
+        static_cast<std::size_t>(quarterMark - second.begin()) - extra.size();
+    ASSERT_EQ(quarterMarkCall, 11u);
+    // Over the same number of beats the replay may end a few calls earlier or later.
     const auto compared = std::min(first.size(), replayed.size());
-    ASSERT_GT(compared, first.size() - 10);
+    ASSERT_GT(compared, first.size() - 5);
     for (std::size_t i = 0; i < compared; ++i) {
       const auto& a = first[i];
       const auto& b = replayed[i];
@@ -768,7 +670,7 @@ TEST(Animation, SecondPressReplaysTheFirstBesidesEmptyRingTicks) {
       ASSERT_EQ(b.Timer1Enabled, a.Timer1Enabled) << "call " << i;
       // Until the quarter-cell mark the board variables differ in the empty ring's offsets, and
       // Timer3 runs on where the first press had not started it yet.
-      if (i < 11) continue;
+      if (i < quarterMarkCall) continue;
       ASSERT_EQ(b.After, a.After) << "call " << i;
       ASSERT_EQ(b.Timer3Enabled, a.Timer3Enabled) << "call " << i;
     }

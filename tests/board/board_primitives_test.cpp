@@ -38,7 +38,10 @@ PaintCheck CheckOnlyBlockPainted(const TCanvas& canvas, PixelRect block, TColor 
       const bool inside = x >= block.Left && x < block.Right && y >= block.Top && y < block.Bottom;
       const Pixel expected = PixelOf(inside ? colour : StandaloneBoard::Background);
       if (pixels[y * canvas.Width() + x] == expected) continue;
-      if (check.Wrong++ == 0) check = {1, x, y};
+      if (check.Wrong++ == 0) {
+        check.FirstX = x;
+        check.FirstY = y;
+      }
     }
   }
   return check;

@@ -122,6 +122,8 @@ TColor QtBackend::WindowColour() const {
 }
 
 void QtBackend::Show(TForm& form) {
+  // One window at a time: a form shown before is replaced with its widgets.
+  state_->widgets.clear();
   auto window = std::make_unique<QWidget>();
   window->setWindowTitle(QString::fromStdString(form.Caption));
   window->setGeometry(form.Left, form.Top, form.ClientWidth, form.ClientHeight);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 namespace ringwave::testing {
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int Cell = 50;
 constexpr int Half = 25;
+constexpr int Side = 9 * Cell;
 constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t White = 0xFFFFFF;
 
@@ -23,14 +25,14 @@ std::string Where(int column, int row) {
 std::optional<int> OffsetOf(int first, int length) {
   if (length == Half) return first;
   if (length > Half || length <= 0) return std::nullopt;
-  if (first == 0) return length - Half;   // reaches past the cell's start
+  if (first == 0) return length - Half;      // reaches past the cell's start
   if (first + length == Cell) return first;  // reaches past the cell's end
   return std::nullopt;
 }
 
-}  // namespace
-
-BoardReading ReadBoard(const std::function<std::uint32_t(int x, int y)>& pixel) {
+// Takes the pixel source as a template, so a picture in memory is read without a call per pixel.
+template <class PixelSource>
+BoardReading Read(const PixelSource& pixel) {
   BoardReading reading;
   std::array<std::optional<SquareOffset>, 5> seen{};
   for (int row = 0; row < 9; ++row) {
@@ -48,7 +50,8 @@ BoardReading ReadBoard(const std::function<std::uint32_t(int x, int y)>& pixel) 
             bottom = std::max(bottom, y);
           } else if (colour != background) {
             std::ostringstream fault;
-            fault << Where(column, row) << ": pixel (" << x << ", " << y << ") is neither black nor white";
+            fault << Where(column, row) << ": pixel (" << x << ", " << y
+                  << ") is neither black nor white";
             reading.Fault = fault.str();
             return reading;
           }
@@ -62,7 +65,8 @@ BoardReading ReadBoard(const std::function<std::uint32_t(int x, int y)>& pixel) 
         for (int x = left; x <= right; ++x) {
           if ((pixel(column * Cell + x, row * Cell + y) & 0xFFFFFF) != square) {
             std::ostringstream fault;
-            fault << Where(column, row) << ": its square is not solid at (" << x << ", " << y << ")";
+            fault << Where(column, row) << ": its square is not solid at (" << x << ", " << y
+                  << ")";
             reading.Fault = fault.str();
             return reading;
           }
@@ -92,6 +96,21 @@ BoardReading ReadBoard(const std::function<std::uint32_t(int x, int y)>& pixel) 
   }
   for (std::size_t ring = 0; ring < seen.size(); ++ring) reading.RingOffsets[ring] = *seen[ring];
   return reading;
+}
+
+}  // namespace
+
+BoardReading ReadBoard(const std::function<std::uint32_t(int x, int y)>& pixel) {
+  return Read(pixel);
+}
+
+BoardReading ReadBoard(std::span<const std::uint32_t> pixels) {
+  if (pixels.size() != static_cast<std::size_t>(Side) * Side) {
+    BoardReading reading;
+    reading.Fault = "the picture has " + std::to_string(pixels.size()) + " pixels, not 450 x 450";
+    return reading;
+  }
+  return Read([pixels](int x, int y) { return pixels[static_cast<std::size_t>(y * Side + x)]; });
 }
 
 }  // namespace ringwave::testing

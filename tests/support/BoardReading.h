@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace ringwave::testing {
@@ -30,8 +31,12 @@ struct BoardReading {
 
 // Reads a 450 x 450 picture; pixel(x, y) gives 0xRRGGBB (higher bits ignored).
 BoardReading ReadBoard(const std::function<std::uint32_t(int x, int y)>& pixel);
+// The same for a picture held in memory, row by row, 450 pixels a row.
+BoardReading ReadBoard(std::span<const std::uint32_t> pixels);
 
 // The board shade of the cell at column, row: true for black.
-constexpr bool IsBlackCell(int column, int row) { return (column + row) % 2 == 0; }
+constexpr bool IsBlackCell(int column, int row) {
+  return (column + row) % 2 == 0;
+}
 
 }  // namespace ringwave::testing

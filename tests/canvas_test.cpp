@@ -1,0 +1,248 @@
+#include "platform/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ringwave {
+
+// For gtest's failure messages.
+static void PrintTo(const PixelRect& rect, std::ostream* out) {
+  *out << "[" << rect.Left << ", " << rect.Top << ", " << rect.Right << ", " << rect.Bottom << ")";
+}
+
+namespace {
+
+constexpr std::int32_t Side = 450;
+constexpr TColor Background = 0xF0F0F0;
+constexpr TColor Red = 0x0000FF;  // 0x00BBGGRR
+constexpr TColor Blue = 0xFF0000;
+
+// The first pixel of the canvas that differs from expected(x, y), or an empty text.
+template <class Expected>
+std::string FirstDifference(const TCanvas& canvas, Expected expected) {
+  for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
+      const Pixel want = expected(x, y);
+      if (canvas.PixelAt(x, y) != want) {
+        std::ostringstream text;
+        text << "pixel (" << x << ", " << y << ") is " << std::hex << canvas.PixelAt(x, y)
+             << ", expected " << want;
+        return text.str();
+      }
+    }
+  }
+  return {};
+}
+
+TEST(PixelOf, PutsRedGreenAndBlueWhereTheSurfaceExpectsThem) {
+  EXPECT_EQ(PixelOf(clBlack), 0xFF000000u);
+  EXPECT_EQ(PixelOf(clWhite), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelOf(Red), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(Blue), 0xFF0000FFu);
+  EXPECT_EQ(PixelOf(0x00FF00), 0xFF00FF00u);
+}
+
+struct RectangleCase {
+  std::int32_t X1, Y1, X2, Y2;
+  // What a canvas of Side x Side must show changed: the block clipped to the surface.
+  PixelRect Changed;
+};
+
+std::ostream& operator<<(std::ostream& out, const RectangleCase& c) {
+  return out << "Rectangle(" << c.X1 << ", " << c.Y1 << ", " << c.X2 << ", " << c.Y2 << ")";
+}
+
+constexpr RectangleCase RectangleCases[] = {
+    {10, 20, 35, 45, {10, 20, 35, 45}},
+    {440, 440, 465, 465, {440, 440, 450, 450}},
+    {450, 0, 475, 25, {}},
+    {-10, -10, 5, 5, {0, 0, 5, 5}},
+    {0, 0, 450, 450, {0, 0, 450, 450}},
+    {-100, -100, 600, 600, {0, 0, 450, 450}},
+    {-3, 100, 3, 110, {0, 100, 3, 110}},         // across the left edge
+    {100, -3, 110, 3, {100, 0, 110, 3}},         // across the top edge
+    {445, 100, 455, 110, {445, 100, 450, 110}},  // across the right edge
+    {100, 445, 110, 455, {100, 445, 110, 450}},  // across the bottom edge
+    {449, 449, 450, 450, {449, 449, 450, 450}},  // the last pixel
+    {-25, 0, 0, 25, {}},                         // wholly left: column 0 is x2, untouched
+    {0, -25, 25, 0, {}},                         // wholly above
+    {0, 450, 25, 475, {}},                       // wholly below
+    {-50, 460, -10, 500, {}},                    // beyond a corner
+    {5, 5, 6, 6, {5, 5, 6, 6}},                  // one pixel: all outline
+    {5, 5, 7, 7, {5, 5, 7, 7}},                  // two by two: no inside
+    {5, 5, 8, 8, {5, 5, 8, 8}},                  // three by three: one inside pixel
+    {30, 40, 31, 90, {30, 40, 31, 90}},          // one column
+};
+
+class RectangleRule : public ::testing::TestWithParam<RectangleCase> {};
+
+// Equal colours, as the program always draws: a solid block, and nothing else changes.
+TEST_P(RectangleRule, EqualColoursFillTheClippedBlock) {
+  const auto& c = GetParam();
+  TCanvas canvas(Side, Side, Background);
+  canvas.Pen.Color = clBlack;
+  canvas.Brush.Color = clBlack;
+  canvas.Rectangle(c.X1, c.Y1, c.X2, c.Y2);
+
+  const auto changed = c.Changed;
+  EXPECT_EQ(FirstDifference(canvas,
+                            [&](std::int32_t x, std::int32_t y) {
+                              const bool inside = x >= changed.Left && x < changed.Right &&
+                                                  y >= changed.Top && y < changed.Bottom;
+                              return PixelOf(inside ? clBlack : Background);
+                            }),
+            "");
+  EXPECT_EQ(canvas.TakeDamage(), changed);
+}
+
+// Different colours: the outline is the ring of the whole block, so a clipped edge shows inside
+// pixels and the outline only where it lies on the surface.
+TEST_P(RectangleRule, DifferentColoursOutlineTheBlockInPenAndFillItWithBrush) {
+  const auto& c = GetParam();
+  TCanvas canvas(Side, Side, Background);
+  canvas.Pen.Color = Red;
+  canvas.Brush.Color = Blue;
+  canvas.Rectangle(c.X1, c.Y1, c.X2, c.Y2);
+
+  EXPECT_EQ(FirstDifference(canvas,
+                            [&](std::int32_t x, std::int32_t y) {
+                              const bool inBlock = x >= c.X1 && x < c.X2 && y >= c.Y1 && y < c.Y2;
+                              if (!inBlock) return PixelOf(Background);
+                              const bool onOutline =
+                                  x == c.X1 || x == c.X2 - 1 || y == c.Y1 || y == c.Y2 - 1;
+                              return PixelOf(onOutline ? Red : Blue);
+                            }),
+            "");
+  EXPECT_EQ(canvas.TakeDamage(), c.Changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, RectangleRule, ::testing::ValuesIn(RectangleCases));
+
+TEST(Rectangle, EmptyAndInvertedBlocksSetNothing) {
+  const RectangleCall calls[] = {
+      {10, 10, 10, 20}, {10, 10, 20, 10}, {20, 10, 10, 20}, {10, 20, 20, 10}, {30, 30, 20, 20},
+  };
+  for (const auto& call : calls) {
+    SCOPED_TRACE(::testing::Message() << "Rectangle(" << call.X1 << ", " << call.Y1 << ", "
+                                      << call.X2 << ", " << call.Y2 << ")");
+    TCanvas canvas(Side, Side, Background);
+    canvas.Pen.Color = Red;
+    canvas.Brush.Color = Blue;
+    canvas.Rectangle(call.X1, call.Y1, call.X2, call.Y2);
+    EXPECT_EQ(
+        FirstDifference(canvas, [](std::int32_t, std::int32_t) { return PixelOf(Background); }),
+        "");
+    EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+    EXPECT_EQ(canvas.RectangleCount(), 1u);
+  }
+}
+
+TEST(Rectangle, ALaterBlockDrawsOverAnEarlierOne) {
+  TCanvas canvas(Side, Side, Background);
+  canvas.Pen.Color = clBlack;
+  canvas.Brush.Color = clBlack;
+  canvas.Rectangle(0, 0, 50, 50);
+  canvas.Pen.Color = clWhite;
+  canvas.Brush.Color = clWhite;
+  canvas.Rectangle(25, 25, 75, 75);
+  EXPECT_EQ(canvas.PixelAt(24, 24), PixelOf(clBlack));
+  EXPECT_EQ(canvas.PixelAt(25, 25), PixelOf(clWhite));
+  EXPECT_EQ(canvas.PixelAt(49, 10), PixelOf(clBlack));
+  EXPECT_EQ(canvas.PixelAt(74, 74), PixelOf(clWhite));
+  EXPECT_EQ(canvas.PixelAt(75, 75), PixelOf(Background));
+}
+
+// Setting a colour to the value it has, once or many times, draws exactly what one setting draws.
+TEST(CanvasColours, RepeatedAssignmentsChangeNothing) {
+  TCanvas once(Side, Side, Background);
+  TCanvas repeated(Side, Side, Background);
+  once.Pen.Color = clBlack;
+  once.Brush.Color = clWhite;
+  once.Rectangle(10, 10, 40, 40);
+  once.Rectangle(100, 100, 130, 130);
+
+  repeated.Pen.Color = clBlack;
+  repeated.Pen.Color = clBlack;
+  repeated.Brush.Color = clWhite;
+  repeated.Brush.Color = clWhite;
+  repeated.Rectangle(10, 10, 40, 40);
+  repeated.Pen.Color = clBlack;
+  repeated.Brush.Color = clWhite;
+  repeated.Rectangle(100, 100, 130, 130);
+
+  EXPECT_TRUE(std::ranges::equal(once.Pixels(), repeated.Pixels()));
+  EXPECT_EQ(once.TakeDamage(), repeated.TakeDamage());
+  EXPECT_EQ(repeated.Pen.Color, clBlack);
+  EXPECT_EQ(repeated.Brush.Color, clWhite);
+}
+
+TEST(CanvasColours, StartAsBlackPenAndWhiteBrushAndStayAsLastSet) {
+  TCanvas canvas(Side, Side, Background);
+  EXPECT_EQ(canvas.Pen.Color, clBlack);
+  EXPECT_EQ(canvas.Brush.Color, clWhite);
+  canvas.Pen.Color = Red;
+  canvas.Rectangle(0, 0, 3, 3);
+  canvas.Rectangle(10, 10, 13, 13);
+  EXPECT_EQ(canvas.PixelAt(10, 10), PixelOf(Red));
+  EXPECT_EQ(canvas.PixelAt(11, 11), PixelOf(clWhite));
+}
+
+TEST(CanvasDamage, IsTheBoundingBoxOfEveryBlockDrawnSinceTheLastTake) {
+  TCanvas canvas(Side, Side, Background);
+  canvas.Pen.Color = clBlack;
+  canvas.Brush.Color = clBlack;
+  canvas.Rectangle(10, 20, 35, 45);
+  canvas.Rectangle(300, 5, 310, 15);
+  canvas.Rectangle(440, 440, 465, 465);
+  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{10, 5, 450, 450}));
+  EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+
+  canvas.Rectangle(200, 200, 225, 225);
+  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{200, 200, 225, 225}));
+}
+
+TEST(CanvasDamage, StaysEmptyWhenNothingOnTheSurfaceWasDrawn) {
+  TCanvas canvas(Side, Side, Background);
+  EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+  canvas.Rectangle(450, 0, 475, 25);
+  canvas.Rectangle(-25, -25, 0, 0);
+  canvas.Rectangle(30, 30, 20, 20);
+  EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+
+  // Blocks off the surface do not widen the damage of one that is on it.
+  canvas.Rectangle(100, 100, 110, 110);
+  canvas.Rectangle(500, 500, 600, 600);
+  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{100, 100, 110, 110}));
+}
+
+TEST(CanvasRecording, CountsAndLogsEveryCallAsMadeVisibleOrNot) {
+  TCanvas canvas(Side, Side, Background);
+  std::vector<RectangleCall> log;
+  canvas.Rectangle(1, 1, 2, 2);  // before recording: counted, not logged
+  canvas.RecordInto(&log);
+  canvas.Pen.Color = Red;
+  canvas.Brush.Color = Blue;
+  canvas.Rectangle(-10, -10, 5, 5);
+  canvas.Rectangle(450, 0, 475, 25);
+  canvas.Pen.Color = clBlack;
+  canvas.Rectangle(20, 10, 10, 20);
+  canvas.RecordInto(nullptr);
+  canvas.Rectangle(3, 3, 4, 4);
+
+  const std::vector<RectangleCall> expected{
+      {-10, -10, 5, 5, Red, Blue},
+      {450, 0, 475, 25, Red, Blue},
+      {20, 10, 10, 20, clBlack, Blue},
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(canvas.RectangleCount(), 5u);
+}
+
+}  // namespace
+}  // namespace ringwave

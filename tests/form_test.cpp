@@ -1,0 +1,304 @@
+#include "platform/Form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+#include "platform/Application.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace ringwave {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Every test starts as the program does, with a zeroed board, and leaves the flag as it found it.
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { BoardVariables = {}; }
+  void TearDown() override {
+    RequireDerivedFormResource = false;
+    BoardVariables = {};
+  }
+
+  // The handlers that ran, by name, in order.
+  void WatchHandlers() {
+    application.AfterHandler = [this](const TNotifyEvent& handler) {
+      handlersRun.emplace_back(handler.Name());
+    };
+  }
+
+  HeadlessBackend backend;
+  TApplication application{backend};
+  std::vector<std::string> handlersRun;
+};
+
+class TFormWithoutDescription : public TForm {
+ public:
+  explicit TFormWithoutDescription(TApplication& owner)
+      : TForm(owner, "TFormWithoutDescription", nullptr) {}
+};
+
+TEST_F(FormTest, AClassWithoutDescriptionFailsWhenOneIsRequiredNamingTheClass) {
+  RequireDerivedFormResource = true;
+  try {
+    application.CreateForm<TFormWithoutDescription>();
+    FAIL() << "created a form without a description";
+  } catch (const EResNotFound& error) {
+    EXPECT_THAT(error.what(), HasSubstr("TFormWithoutDescription"));
+  }
+  EXPECT_EQ(application.MainForm(), nullptr);
+}
+
+TEST_F(FormTest, AClassWithoutDescriptionIsCreatedWhenNoneIsRequired) {
+  auto& form = application.CreateForm<TFormWithoutDescription>();
+  EXPECT_EQ(application.MainForm(), &form);
+  EXPECT_TRUE(form.Components().empty());
+}
+
+TEST_F(FormTest, Form1TakesItsWindowPropertiesFromItsDescription) {
+  RequireDerivedFormResource = true;
+  auto& form = application.CreateForm<TForm1>();
+  EXPECT_EQ(application.MainForm(), &form);
+  EXPECT_EQ(form.ClassName(), "TForm1");
+  EXPECT_EQ(form.Name(), "Form1");
+  EXPECT_EQ(form.Caption, "Form1");
+  EXPECT_EQ(form.Left, 771);
+  EXPECT_EQ(form.Top, 35);
+  EXPECT_EQ(form.ClientWidth, 541);
+  EXPECT_EQ(form.ClientHeight, 590);
+}
+
+TEST_F(FormTest, Form1CreatesItsComponentsInOrderAndBindsThemToItsFields) {
+  auto& form = application.CreateForm<TForm1>();
+  const auto& components = form.Components();
+  ASSERT_EQ(components.size(), 4u);
+  EXPECT_EQ(components[0]->Name(), "Button1");
+  EXPECT_EQ(components[1]->Name(), "PaintBox1");
+  EXPECT_EQ(components[2]->Name(), "Timer1");
+  EXPECT_EQ(components[3]->Name(), "Timer3");
+  EXPECT_EQ(form.Button1, components[0].get());
+  EXPECT_EQ(form.PaintBox1, components[1].get());
+  EXPECT_EQ(form.Timer1, components[2].get());
+  EXPECT_EQ(form.Timer3, components[3].get());
+  ASSERT_NE(form.Button1, nullptr);
+  ASSERT_NE(form.PaintBox1, nullptr);
+  ASSERT_NE(form.Timer1, nullptr);
+  ASSERT_NE(form.Timer3, nullptr);
+
+  const TButton& button = *form.Button1;
+  EXPECT_EQ(button.Left, 168);
+  EXPECT_EQ(button.Top, 544);
+  EXPECT_EQ(button.Width, 136);
+  EXPECT_EQ(button.Height, 41);
+  EXPECT_EQ(button.Caption, "Button1");
+  EXPECT_EQ(button.TabOrder, 0);
+
+  const TPaintBox& box = *form.PaintBox1;
+  EXPECT_EQ(box.Left, 0);
+  EXPECT_EQ(box.Top, 0);
+  EXPECT_EQ(box.Width, 450);
+  EXPECT_EQ(box.Height, 450);
+  EXPECT_EQ(box.Canvas.Width(), 450);
+  EXPECT_EQ(box.Canvas.Height(), 450);
+
+  for (const TTimer* timer : {form.Timer1, form.Timer3}) {
+    SCOPED_TRACE(timer->Name());
+    EXPECT_FALSE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 1u);
+  }
+}
+
+TEST_F(FormTest, Form1BindsItsHandlersByName) {
+  auto& form = application.CreateForm<TForm1>();
+  EXPECT_EQ(form.Button1->OnClick.Name(), "Button1Click");
+  EXPECT_EQ(form.Timer1->OnTimer().Name(), "Timer1Timer");
+  EXPECT_EQ(form.Timer3->OnTimer().Name(), "Timer3Timer");
+  EXPECT_TRUE(form.Button1->OnClick.IsBound());
+  EXPECT_TRUE(form.Timer1->OnTimer().IsBound());
+  EXPECT_TRUE(form.Timer3->OnTimer().IsBound());
+}
+
+TEST_F(FormTest, Form1RunsNothingAndShowsOnlyTheBackgroundBeforeAPress) {
+  WatchHandlers();
+  RequireDerivedFormResource = true;
+  auto& form = application.CreateForm<TForm1>();
+  // The headless loop ends at once when no timer can wake it, and never if one can.
+  ASSERT_TRUE(application.Clock().IsAsleep());
+  application.Run();
+  EXPECT_TRUE(backend.IsShown());
+  EXPECT_EQ(backend.BeatsServed(), 0);
+  backend.ServeBeats(200);
+
+  EXPECT_TRUE(handlersRun.empty());
+  EXPECT_EQ(form.PaintBox1->Canvas.RectangleCount(), 0u);
+  EXPECT_EQ(backend.RepaintRequests(), 0u);
+  const auto background = PixelOf(HeadlessBackend::WindowBackground);
+  EXPECT_TRUE(std::ranges::all_of(form.PaintBox1->Canvas.Pixels(),
+                                  [&](Pixel pixel) { return pixel == background; }));
+  EXPECT_EQ(BoardVariables, BoardState{});
+}
+
+TEST_F(FormTest, APressRunsButton1ClickAndTimer1TicksFromTheNextBeat) {
+  WatchHandlers();
+  auto& form = application.CreateForm<TForm1>();
+  form.Button1->Click();
+  EXPECT_EQ(handlersRun, (std::vector<std::string>{"Button1Click"}));
+  // The whole board was painted: one repaint of the paint box, of all of it.
+  EXPECT_EQ(backend.RepaintRequests(), 1u);
+  EXPECT_EQ(backend.LastRepaint(), (PixelRect{0, 0, 450, 450}));
+  EXPECT_TRUE(form.Timer1->Enabled());
+
+  backend.ServeBeat();
+  EXPECT_EQ(handlersRun, (std::vector<std::string>{"Button1Click", "Timer1Timer"}));
+}
+
+// A small window of its own whose handlers do what the test asks, so they can fail.
+class TProbeForm : public TForm {
+ public:
+  TProbeForm(TApplication& owner, const FormDescription& description);
+
+  TButton* Starter = nullptr;
+  TPaintBox* Surface = nullptr;
+  TTimer* Ticker = nullptr;
+
+  void StarterClick(TObject&) { OnStart(*this); }
+  void TickerTimer(TObject&) { OnTick(*this); }
+
+  std::function<void(TProbeForm&)> OnStart = [](TProbeForm&) {};
+  std::function<void(TProbeForm&)> OnTick = [](TProbeForm&) {};
+
+ protected:
+  void BindField(std::string_view name, TComponent& component) override;
+  TNotifyEvent MethodAddress(std::string_view name) override;
+};
+
+constexpr std::array<Published<TProbeForm>::FieldEntry, 3> ProbeFields{{
+    {"Starter", &TProbeForm::Starter},
+    {"Ticker", &TProbeForm::Ticker},
+    {"Surface", &TProbeForm::Surface},
+}};
+constexpr std::array<Published<TProbeForm>::MethodEntry, 2> ProbeMethods{{
+    {"StarterClick", &TProbeForm::StarterClick},
+    {"TickerTimer", &TProbeForm::TickerTimer},
+}};
+constexpr Published<TProbeForm> ProbeMembers{.Fields = ProbeFields, .Methods = ProbeMethods};
+
+TProbeForm::TProbeForm(TApplication& owner, const FormDescription& description)
+    : TForm(owner, "TProbeForm", &description) {}
+
+void TProbeForm::BindField(std::string_view name, TComponent& component) {
+  ProbeMembers.BindField(*this, name, component);
+}
+
+TNotifyEvent TProbeForm::MethodAddress(std::string_view name) {
+  return ProbeMembers.MethodAddress(*this, name);
+}
+
+template <const FormDescription& Description>
+class TProbeFormOf : public TProbeForm {
+ public:
+  explicit TProbeFormOf(TApplication& owner) : TProbeForm(owner, Description) {}
+};
+
+constexpr std::array ProbeComponents{
+    ComponentDescription{.Class = ComponentClass::Button,
+                         .Name = "Starter",
+                         .Width = 80,
+                         .Height = 30,
+                         .Caption = "Start",
+                         .OnEvent = "StarterClick"},
+    ComponentDescription{
+        .Class = ComponentClass::PaintBox, .Name = "Surface", .Width = 450, .Height = 450},
+    ComponentDescription{.Class = ComponentClass::Timer,
+                         .Name = "Ticker",
+                         .Enabled = false,
+                         .Interval = 1,
+                         .OnEvent = "TickerTimer"},
+};
+constexpr FormDescription ProbeDescription{
+    .ClientWidth = 450, .ClientHeight = 480, .Caption = "Probe", .Components = ProbeComponents};
+
+// Handlers that throw: each failure is reported with the handler's name, what the handler did
+// before it threw stays done and shows, and the loop goes on with every tick in its beat.
+TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
+  auto& form = application.CreateForm<TProbeFormOf<ProbeDescription>>();
+  ASSERT_NE(form.Surface, nullptr);
+  std::vector<std::int64_t> tickBeats;
+  form.OnStart = [](TProbeForm& self) {
+    self.Ticker->SetEnabled(true);
+    self.Surface->Canvas.Rectangle(0, 0, 10, 10);
+    throw std::runtime_error("no drawing context");
+  };
+  form.OnTick = [&](TProbeForm& self) {
+    const auto beat = backend.BeatsServed();
+    tickBeats.push_back(beat);
+    const auto x = static_cast<std::int32_t>(beat) * 10;
+    self.Surface->Canvas.Rectangle(x, 20, x + 5, 25);
+    if (beat == 2) throw std::runtime_error("no timer");
+    if (beat == 4) throw 4;
+    if (beat == 6) self.Close();
+  };
+
+  form.Starter->Click();
+  ASSERT_EQ(backend.Errors().size(), 1u);
+  EXPECT_THAT(backend.Errors()[0], HasSubstr("StarterClick"));
+  EXPECT_THAT(backend.Errors()[0], HasSubstr("no drawing context"));
+  EXPECT_TRUE(form.Ticker->Enabled());
+  EXPECT_EQ(backend.LastRepaint(), (PixelRect{0, 0, 10, 10}));
+
+  application.Run();  // until the sixth tick closes the form
+  EXPECT_EQ(tickBeats, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(backend.BeatsServed(), 6);
+  ASSERT_EQ(backend.Errors().size(), 3u);
+  EXPECT_THAT(backend.Errors()[1], HasSubstr("TickerTimer"));
+  EXPECT_THAT(backend.Errors()[1], HasSubstr("no timer"));
+  EXPECT_THAT(backend.Errors()[2], HasSubstr("TickerTimer"));
+  // One repaint per event, the failed ones included.
+  EXPECT_EQ(backend.RepaintRequests(), 7u);
+  EXPECT_EQ(backend.LastRepaint(), (PixelRect{60, 20, 65, 25}));
+  EXPECT_EQ(form.Surface->Canvas.PixelAt(40, 20), PixelOf(clBlack));
+}
+
+constexpr std::array StrangerComponents{
+    ComponentDescription{.Class = ComponentClass::Button, .Name = "Stranger"}};
+constexpr std::array MissingMethodComponents{ComponentDescription{
+    .Class = ComponentClass::Button, .Name = "Starter", .OnEvent = "StarterPressed"}};
+constexpr std::array WrongClassComponents{
+    ComponentDescription{.Class = ComponentClass::Timer, .Name = "Starter"}};
+constexpr FormDescription StrangerDescription{.Components = StrangerComponents};
+constexpr FormDescription MissingMethodDescription{.Components = MissingMethodComponents};
+constexpr FormDescription WrongClassDescription{.Components = WrongClassComponents};
+
+TEST_F(FormTest, ADescriptionThatDoesNotMatchItsClassFailsNamingTheMismatch) {
+  struct Case {
+    std::function<void()> Create;
+    std::string Named;
+  };
+  const Case cases[] = {
+      {[&] { application.CreateForm<TProbeFormOf<StrangerDescription>>(); }, "Stranger"},
+      {[&] { application.CreateForm<TProbeFormOf<MissingMethodDescription>>(); }, "StarterPressed"},
+      {[&] { application.CreateForm<TProbeFormOf<WrongClassDescription>>(); }, "Starter"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Named);
+    try {
+      c.Create();
+      ADD_FAILURE() << "created a form its description does not fit";
+    } catch (const EResNotFound& error) {
+      EXPECT_THAT(error.what(), HasSubstr(c.Named));
+    }
+    EXPECT_EQ(application.MainForm(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace ringwave

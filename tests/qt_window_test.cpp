@@ -1,0 +1,286 @@
+// The real window on the Qt backend, in process, on Qt's offscreen platform. The offscreen
+// platform draws the button in its own style and font, so pixel checks look only at the drawing
+// surface and the window's background.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegion>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Form1.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/qt/QtBackend.h"
+#include "tests/support/BoardReading.h"
+
+// For gtest's failure messages.
+static void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << rect.width() << " x " << rect.height() << " at (" << rect.x() << ", " << rect.y() << ")";
+}
+static void PrintTo(const QSize& size, std::ostream* out) {
+  *out << size.width() << " x " << size.height();
+}
+static void PrintTo(const QRegion& region, std::ostream* out) {
+  *out << region.rectCount() << " rectangles within ";
+  PrintTo(region.boundingRect(), out);
+}
+
+namespace ringwave {
+namespace {
+
+// The process's one Qt backend, made in main: Qt allows one QApplication per process.
+QtBackend* Platform = nullptr;
+
+constexpr int BoardSide = 450;
+constexpr QPoint Button1Centre{168 + 136 / 2, 544 + 41 / 2};
+
+std::uint32_t RgbAt(const QImage& image, int x, int y) {
+  return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+// The first pixel of the board part of the image that differs from the canvas, or an empty text.
+std::string FirstDifference(const QImage& image, const TCanvas& canvas) {
+  for (int y = 0; y < BoardSide; ++y) {
+    for (int x = 0; x < BoardSide; ++x) {
+      const auto want = canvas.PixelAt(x, y) & 0xFFFFFFu;
+      if (RgbAt(image, x, y) != want) {
+        std::ostringstream text;
+        text << "pixel (" << x << ", " << y << ") is " << std::hex << RgbAt(image, x, y)
+             << ", the canvas has " << want;
+        return text.str();
+      }
+    }
+  }
+  return {};
+}
+
+testing::BoardReading ReadBoardIn(const QImage& image) {
+  return testing::ReadBoard([&](int x, int y) { return RgbAt(image, x, y); });
+}
+
+// The picture a press paints, taken from a headless run of the same window class.
+TCanvas HeadlessPressPicture() {
+  HeadlessBackend backend;
+  TApplication application(backend);
+  auto& form = application.CreateForm<TForm1>();
+  form.Button1->Click();
+  TCanvas picture = form.PaintBox1->Canvas;
+  BoardVariables = {};
+  return picture;
+}
+
+// Records the region of every paint event a widget gets.
+class PaintRegions final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      Regions.push_back(static_cast<QPaintEvent*>(event)->region());
+    return false;
+  }
+  std::vector<QRegion> Regions;
+};
+
+// Form1 shown on the Qt backend as the program's Run shows it, with every handler that runs
+// recorded, and a grab of the window taken right after each press, before any tick can follow.
+class QtWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BoardVariables = {};
+    RequireDerivedFormResource = true;
+    form = &application.CreateForm<TForm1>();
+    application.AfterHandler = [this](const TNotifyEvent& handler) {
+      handlersRun.emplace_back(handler.Name());
+      if (handler.Name() == "Button1Click") pressGrabs.push_back(window->grab().toImage());
+    };
+    Platform->Show(*form);
+    window = Platform->NativeWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+
+  void TearDown() override {
+    // The window stays with the backend until the next one is shown; hidden, it never paints
+    // this test's canvas once the form is gone.
+    if (window != nullptr) window->hide();
+    RequireDerivedFormResource = false;
+    BoardVariables = {};
+  }
+
+  QPushButton* Button() const {
+    return qobject_cast<QPushButton*>(Platform->NativeWidget(*form->Button1));
+  }
+
+  int Runs(const std::string& handler) const {
+    return static_cast<int>(std::ranges::count(handlersRun, handler));
+  }
+
+  // What the window system was last given to show: the offscreen platform's backing store.
+  QImage OnScreen() const { return window->screen()->grabWindow(window->winId()).toImage(); }
+
+  TApplication application{*Platform};
+  TForm1* form = nullptr;
+  QWidget* window = nullptr;
+  std::vector<std::string> handlersRun;
+  std::vector<QImage> pressGrabs;
+};
+
+TEST_F(QtWindowTest, ShowsTheTitleTheClientSizeAndThePosition) {
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Form1");
+  // The design position places the client area; the frame, if any, lies around it.
+  EXPECT_EQ(window->geometry(), QRect(771, 35, 541, 590));
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(QtWindowTest, ShowsButton1AndThePaintBoxWhereTheDescriptionPutsThem) {
+  QPushButton* button = Button();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), "Button1");
+  EXPECT_EQ(button->geometry(), QRect(168, 544, 136, 41));
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_TRUE(button->isEnabled());
+
+  QWidget* box = Platform->NativeWidget(*form->PaintBox1);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->geometry(), QRect(0, 0, 450, 450));
+  EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(Platform->NativeWidget(*form->Timer1), nullptr);
+}
+
+TEST_F(QtWindowTest, ThePaintBoxShowsOnlyTheWindowBackgroundBeforeAPress) {
+  QTest::qWait(100);
+  EXPECT_TRUE(handlersRun.empty());
+  const auto background = PixelOf(Platform->WindowColour()) & 0xFFFFFFu;
+  EXPECT_EQ(background, window->palette().color(QPalette::Window).rgb() & 0xFFFFFFu);
+  for (const QImage& image : {window->grab().toImage(), OnScreen()}) {
+    ASSERT_EQ(image.size(), QSize(541, 590));
+    int others = 0;
+    for (int y = 0; y < BoardSide; ++y) {
+      for (int x = 0; x < BoardSide; ++x) others += RgbAt(image, x, y) != background ? 1 : 0;
+    }
+    EXPECT_EQ(others, 0);
+    // The strips beside and below the paint box are the same background.
+    EXPECT_EQ(RgbAt(image, 500, 100), background);
+    EXPECT_EQ(RgbAt(image, 100, 500), background);
+  }
+}
+
+TEST_F(QtWindowTest, AClickOnButton1PaintsThePressedBoard) {
+  const TCanvas expected = HeadlessPressPicture();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Button1Centre);
+  ASSERT_EQ(pressGrabs.size(), 1u);
+  const QImage& grab = pressGrabs.front();
+  EXPECT_EQ(FirstDifference(grab, expected), "");
+  const auto reading = ReadBoardIn(grab);
+  EXPECT_TRUE(reading.Holds()) << reading.Fault;
+  for (const auto& offset : reading.RingOffsets) EXPECT_EQ(offset, (testing::SquareOffset{0, 0}));
+}
+
+TEST_F(QtWindowTest, Button1HasTheFocusAndTheKeyboardPressesIt) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(QApplication::focusWidget(), Button());
+  const TCanvas expected = HeadlessPressPicture();
+  const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Space, "Space"},
+                                                  {Qt::Key_Return, "Return"}};
+  for (const auto& [key, name] : keys) {
+    SCOPED_TRACE(name);
+    pressGrabs.clear();
+    QTest::keyClick(window->windowHandle(), key);
+    ASSERT_EQ(pressGrabs.size(), 1u);
+    EXPECT_EQ(FirstDifference(pressGrabs.front(), expected), "");
+  }
+  EXPECT_EQ(Runs("Button1Click"), 2);
+}
+
+// Two events handled before the paint box is painted again, as when the loop falls behind.
+TEST_F(QtWindowTest, RepaintsThatPileUpReachThePaintBoxAsOneRectangle) {
+  PaintRegions paints;
+  Platform->NativeWidget(*form->PaintBox1)->installEventFilter(&paints);
+  Platform->Repaint(*form->PaintBox1, {10, 20, 35, 45});
+  Platform->Repaint(*form->PaintBox1, {300, 400, 310, 410});
+  QTest::qWait(50);
+  ASSERT_EQ(paints.Regions.size(), 1u);
+  EXPECT_EQ(paints.Regions.front(), QRegion(10, 20, 300, 390));
+}
+
+TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {
+  PaintRegions paints;
+  Platform->NativeWidget(*form->PaintBox1)->installEventFilter(&paints);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Button1Centre);
+  QTest::qWait(400);
+  EXPECT_GT(Runs("Timer1Timer"), 0);
+  // Several rectangles in one repaint would reach an X server as several images, and a screenshot
+  // could catch half of a beat.
+  ASSERT_FALSE(paints.Regions.empty());
+  for (const QRegion& region : paints.Regions) EXPECT_EQ(region.rectCount(), 1);
+  const auto reading = ReadBoardIn(window->grab().toImage());
+  ASSERT_TRUE(reading.Holds()) << reading.Fault;
+  EXPECT_NE(reading.RingOffsets[0], (testing::SquareOffset{0, 0}));
+
+  // Stopped, the picture holds still; once the repaints asked for have gone out, the screen shows
+  // exactly what the canvas holds.
+  form->Timer1->SetEnabled(false);
+  form->Timer3->SetEnabled(false);
+  const auto ticks = handlersRun.size();
+  QTest::qWait(100);
+  EXPECT_EQ(handlersRun.size(), ticks);
+  const QImage screen = OnScreen();
+  ASSERT_EQ(screen.size(), QSize(541, 590));
+  EXPECT_EQ(FirstDifference(screen, form->PaintBox1->Canvas), "");
+  EXPECT_TRUE(ReadBoardIn(screen).Holds()) << ReadBoardIn(screen).Fault;
+}
+
+TEST(QtMainWindow, ClosingTheWindowEndsTheLoop) {
+  BoardVariables = {};
+  TApplication application(*Platform);
+  application.CreateForm<TForm1>();
+  int ticks = 0;
+  application.AfterHandler = [&](const TNotifyEvent& handler) {
+    if (handler.Name() == "Timer1Timer") ++ticks;
+  };
+  // Timers owned by this test, so none outlives it.
+  QObject scope;
+  bool timedOut = false;
+  QTimer::singleShot(0, &scope, [&] {
+    QTest::mouseClick(Platform->NativeWindow()->windowHandle(), Qt::LeftButton, {}, Button1Centre);
+  });
+  QTimer::singleShot(300, &scope, [&] { Platform->NativeWindow()->close(); });
+  QTimer::singleShot(std::chrono::seconds(10), &scope, [&] {
+    timedOut = true;
+    QApplication::exit(1);
+  });
+  application.Run();
+  EXPECT_FALSE(timedOut);
+  EXPECT_GT(ticks, 0);
+  EXPECT_FALSE(Platform->NativeWindow()->isVisible());
+  BoardVariables = {};
+}
+
+}  // namespace
+}  // namespace ringwave
+
+int main(int argc, char** argv) {
+  // Test discovery runs the binary without the test's environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  ringwave::QtBackend platform(argc, argv);
+  ringwave::Platform = &platform;
+  return RUN_ALL_TESTS();
+}

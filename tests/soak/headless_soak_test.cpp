@@ -84,7 +84,6 @@ TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
   RequireDerivedFormResource = true;
   auto& form = application.CreateForm<TForm1>();
   const TCanvas& canvas = form.PaintBox1->Canvas;
-  const auto pixel = [&canvas](int x, int y) { return canvas.PixelAt(x, y); };
 
   std::mt19937 random(*seed);
   std::uniform_int_distribution<std::int64_t> pressGap(0, LongestPressGap);
@@ -110,7 +109,7 @@ TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
       ++presses;
       lastPress = served;
       turnDueAt = 0;
-      const auto reading = ReadBoard(pixel);
+      const auto reading = ReadBoard(canvas.Pixels());
       const bool pressedBoard =
           reading.Holds() && std::ranges::all_of(reading.RingOffsets, [](SquareOffset offset) {
             return offset == SquareOffset{0, 0};
@@ -132,7 +131,7 @@ TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
     }
 
     if (served % SampleStride != 0 || !lastPress) continue;
-    const auto reading = ReadBoard(pixel);
+    const auto reading = ReadBoard(canvas.Pixels());
     ASSERT_TRUE(reading.Holds()) << "after beat " << served << ", " << served - *lastPress
                                  << " beats after a press: " << reading.Fault;
     ++samples;

@@ -10,6 +10,7 @@ packages=(
   libcli11-dev libgif-dev
   xvfb xauth x11-utils xdotool python3 python3-xlib
   fonts-dejavu-core
+  linux-perf
 )
 
 missing=()

@@ -10,6 +10,8 @@ packages=(
   libcli11-dev libgif-dev
   xvfb xauth x11-utils xdotool python3 python3-xlib
   fonts-dejavu-core
+  # real-window tests
+  libx11-dev libxtst-dev
 )
 
 missing=()

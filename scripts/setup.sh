@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core
   # real-window tests
   libx11-dev libxtst-dev
+  # desktop integration checks and the Debian package
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -10,6 +10,10 @@ packages=(
   libcli11-dev libgif-dev
   xvfb xauth x11-utils xdotool python3 python3-xlib
   fonts-dejavu-core
+  # real-window tests
+  libx11-dev libxtst-dev
+  # desktop integration checks and the Debian package
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

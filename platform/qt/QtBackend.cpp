@@ -36,8 +36,9 @@ class PaintBoxWidget final : public QWidget {
 
   // Widens the area still waiting to be painted, so that Qt always holds one rectangle: a region
   // of several would reach the X server as several images, and a frame could show half a beat.
+  // The area is in pixels of the canvas.
   void Invalidate(const QRect& area) {
-    pending_ = pending_.united(area);
+    pending_ = pending_.united(WidgetArea(area));
     update(pending_);
   }
 
@@ -46,7 +47,7 @@ class PaintBoxWidget final : public QWidget {
     pending_ = QRect();
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
-    const qreal wholeRatio = std::max<qreal>(1, std::floor(ratio));
+    const qreal wholeRatio = WholeRatio(ratio);
     if (wholeRatio == ratio) {
       painter.drawImage(event->rect(), image_, event->rect());
       return;
@@ -61,6 +62,21 @@ class PaintBoxWidget final : public QWidget {
   }
 
  private:
+  static qreal WholeRatio(qreal ratio) { return std::max<qreal>(1, std::floor(ratio)); }
+
+  // At a fractional ratio a canvas pixel is a block of WholeRatio device pixels, which is not one
+  // pixel of the widget's own coordinates: map the area, rounding outward, with a pixel to spare
+  // for Qt's own rounding of the fractional clip.
+  QRect WidgetArea(const QRect& canvasArea) const {
+    const qreal ratio = devicePixelRatioF();
+    const qreal scale = WholeRatio(ratio) / ratio;
+    if (scale == 1) return canvasArea;
+    return QRectF(canvasArea.x() * scale, canvasArea.y() * scale, canvasArea.width() * scale,
+                  canvasArea.height() * scale)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+  }
+
   QImage image_;
   QRect pending_;
 };

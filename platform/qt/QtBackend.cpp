@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -91,6 +93,12 @@ std::int64_t MonotonicNowNs() {
 
 struct QtBackend::State final : ClockSource {
   State(int& argc, char** argv) : application(argc, argv) {
+    // The program icon: the pattern itself, rendered at build time in every size the window system
+    // may ask for and embedded as resources. A binary built without them has the stock icon.
+    QIcon icon;
+    QDirIterator icons(":/icons", {"ringwave.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (icons.hasNext()) icon.addFile(icons.next());
+    QApplication::setWindowIcon(icon);
     timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd < 0) throw std::runtime_error("no timer available (timerfd_create failed)");
     notifier = std::make_unique<QSocketNotifier>(timerFd, QSocketNotifier::Read);

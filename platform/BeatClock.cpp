@@ -61,7 +61,8 @@ void BeatClock::Wake() {
 }
 
 void BeatClock::Serve(std::int64_t deadlineNs) {
-  std::vector<TTimer*> due;
+  auto& due = dueScratch_;
+  due.clear();
   for (TTimer* timer : timers_) {
     if (timer->IsTicking() && timer->dueNs_ <= deadlineNs) due.push_back(timer);
   }

@@ -71,6 +71,8 @@ class BeatClock {
   TimerDispatcher& dispatcher_;
   ServiceOrder order_;
   std::vector<TTimer*> timers_;  // in creation order; not owned
+  std::vector<TTimer*> dueScratch_;  // the timers due in the beat being served, kept to spare an
+                                     // allocation a beat
   std::uint64_t enableCount_ = 0;
   std::optional<std::int64_t> servingDeadlineNs_;
   bool asleep_ = true;

@@ -138,7 +138,9 @@ QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>(ar
 
 QtBackend::~QtBackend() = default;
 
-ClockSource& QtBackend::Clock() { return *state_; }
+ClockSource& QtBackend::Clock() {
+  return *state_;
+}
 
 TColor QtBackend::WindowColour() const {
   const QColor colour = QApplication::palette().color(QPalette::Window);
@@ -176,9 +178,13 @@ void QtBackend::Show(TForm& form) {
   state_->window = std::move(window);
 }
 
-void QtBackend::RunLoop() { QApplication::exec(); }
+void QtBackend::RunLoop() {
+  QApplication::exec();
+}
 
-void QtBackend::Quit() { QApplication::quit(); }
+void QtBackend::Quit() {
+  QApplication::quit();
+}
 
 void QtBackend::Repaint(TPaintBox& box, PixelRect area) {
   const auto found = state_->widgets.find(&box);
@@ -189,9 +195,10 @@ void QtBackend::Repaint(TPaintBox& box, PixelRect area) {
 
 void QtBackend::ReportError(std::string_view message) {
   std::cerr << "ringwave: " << message << '\n';
-  auto* dialog = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
-                                 QString::fromUtf8(message.data(), static_cast<int>(message.size())),
-                                 QMessageBox::Ok, state_->window.get());
+  auto* dialog =
+      new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
+                      QString::fromUtf8(message.data(), static_cast<int>(message.size())),
+                      QMessageBox::Ok, state_->window.get());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setModal(false);
   dialog->show();
@@ -202,6 +209,8 @@ QWidget* QtBackend::NativeWidget(const TComponent& component) const {
   return found == state_->widgets.end() ? nullptr : found->second;
 }
 
-QWidget* QtBackend::NativeWindow() const { return state_->window.get(); }
+QWidget* QtBackend::NativeWindow() const {
+  return state_->window.get();
+}
 
 }  // namespace ringwave

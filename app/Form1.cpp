@@ -81,8 +81,14 @@ TNotifyEvent TForm1::MethodAddress(std::string_view name) {
   return Form1Members.MethodAddress(*this, name);
 }
 
-void TForm1::Button1Click(TObject&) { BoardOf(*this).Button1Click(); }
-void TForm1::Timer1Timer(TObject&) { BoardOf(*this).Timer1Timer(); }
-void TForm1::Timer3Timer(TObject&) { BoardOf(*this).Timer3Timer(); }
+void TForm1::Button1Click(TObject&) {
+  BoardOf(*this).Button1Click();
+}
+void TForm1::Timer1Timer(TObject&) {
+  BoardOf(*this).Timer1Timer();
+}
+void TForm1::Timer3Timer(TObject&) {
+  BoardOf(*this).Timer3Timer();
+}
 
 }  // namespace ringwave

@@ -44,7 +44,9 @@ Offsets StartOffsets(const SlideDirection& direction, std::int32_t cell) {
 }
 
 // The even ring's marks: at the quarter cell it starts the next odd ring, at the half cell it ends.
-std::int32_t QuarterCellMark(std::int32_t cell) { return cell / 4; }
+std::int32_t QuarterCellMark(std::int32_t cell) {
+  return cell / 4;
+}
 std::int32_t HalfCellMark(const SlideDirection& direction, std::int32_t cell) {
   return direction.Step > 0 ? cell / 2 : 0;
 }
@@ -65,7 +67,9 @@ std::int32_t NextPhase(std::int32_t phase) {
 
 }  // namespace
 
-std::int32_t Board::ToggleShade(std::int32_t shade) { return shade == 0 ? 1 : 0; }
+std::int32_t Board::ToggleShade(std::int32_t shade) {
+  return shade == 0 ? 1 : 0;
+}
 
 void Board::DrawSquare(std::int32_t x, std::int32_t y, std::int32_t side, std::int32_t shade) {
   const TColor colour = shade == 0 ? clBlack : clWhite;

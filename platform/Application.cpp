@@ -15,7 +15,9 @@ void TApplication::Run() {
   backend_.RunLoop();
 }
 
-void TApplication::Terminate() { backend_.Quit(); }
+void TApplication::Terminate() {
+  backend_.Quit();
+}
 
 void TApplication::Dispatch(TObject& sender, const TNotifyEvent& handler) {
   if (!handler.IsBound()) return;
@@ -29,7 +31,9 @@ void TApplication::Dispatch(TObject& sender, const TNotifyEvent& handler) {
   if (AfterHandler) AfterHandler(handler);
 }
 
-void TApplication::DispatchTick(TTimer& timer) { Dispatch(timer, timer.OnTimer()); }
+void TApplication::DispatchTick(TTimer& timer) {
+  Dispatch(timer, timer.OnTimer());
+}
 
 void TApplication::EventDone() {
   for (const auto& form : forms_) {

@@ -9,7 +9,9 @@ namespace ringwave {
 BeatClock::BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order)
     : source_(source), dispatcher_(dispatcher), order_(order) {}
 
-void BeatClock::Register(TTimer& timer) { timers_.push_back(&timer); }
+void BeatClock::Register(TTimer& timer) {
+  timers_.push_back(&timer);
+}
 
 void BeatClock::Unregister(TTimer& timer) {
   std::erase(timers_, &timer);
@@ -39,7 +41,8 @@ void BeatClock::Stopped() {
 void BeatClock::Arm() {
   std::optional<std::int64_t> earliestDue;
   for (const TTimer* timer : timers_) {
-    if (timer->IsTicking()) earliestDue = std::min(earliestDue.value_or(timer->dueNs_), timer->dueNs_);
+    if (timer->IsTicking())
+      earliestDue = std::min(earliestDue.value_or(timer->dueNs_), timer->dueNs_);
   }
   if (!earliestDue) {
     asleep_ = true;
@@ -61,7 +64,8 @@ void BeatClock::Wake() {
 }
 
 void BeatClock::Serve(std::int64_t deadlineNs) {
-  std::vector<TTimer*> due;
+  auto& due = dueScratch_;
+  due.clear();
   for (TTimer* timer : timers_) {
     if (timer->IsTicking() && timer->dueNs_ <= deadlineNs) due.push_back(timer);
   }

@@ -37,8 +37,8 @@ class TimerDispatcher {
 
 // The one clock behind every timer of an application. Beats fall on a grid of absolute deadlines,
 // PeriodNs apart, so the rate never drifts. A late wake-up serves only the latest deadline that has
-// passed: missed beats merge, and each timer has at most one tick waiting. With no timer running the
-// clock sleeps, and the grid starts afresh from the assignment that wakes it.
+// passed: missed beats merge, and each timer has at most one tick waiting. With no timer running
+// the clock sleeps, and the grid starts afresh from the assignment that wakes it.
 class BeatClock {
  public:
   static constexpr std::int64_t BeatsPerSecond = 64;
@@ -70,7 +70,9 @@ class BeatClock {
   ClockSource& source_;
   TimerDispatcher& dispatcher_;
   ServiceOrder order_;
-  std::vector<TTimer*> timers_;  // in creation order; not owned
+  std::vector<TTimer*> timers_;      // in creation order; not owned
+  std::vector<TTimer*> dueScratch_;  // the timers due in the beat being served, kept to spare an
+                                     // allocation a beat
   std::uint64_t enableCount_ = 0;
   std::optional<std::int64_t> servingDeadlineNs_;
   bool asleep_ = true;

@@ -31,10 +31,13 @@ void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
   const PixelRect block{x1, y1, x2, y2};
   Fill(Clipped(block), PixelOf(Pen.Color));
   // x1 < x2 rules out overflow in x1 + 1 and x2 - 1.
-  if (Brush.Color != Pen.Color) Fill(Clipped({x1 + 1, y1 + 1, x2 - 1, y2 - 1}), PixelOf(Brush.Color));
+  if (Brush.Color != Pen.Color)
+    Fill(Clipped({x1 + 1, y1 + 1, x2 - 1, y2 - 1}), PixelOf(Brush.Color));
 }
 
-PixelRect TCanvas::TakeDamage() { return std::exchange(damage_, PixelRect{}); }
+PixelRect TCanvas::TakeDamage() {
+  return std::exchange(damage_, PixelRect{});
+}
 
 PixelRect TCanvas::Clipped(PixelRect block) const {
   return {std::max(block.Left, 0), std::max(block.Top, 0), std::min(block.Right, width_),

@@ -14,7 +14,9 @@ TForm::TForm(TApplication& owner, std::string_view className, const FormDescript
   }
 }
 
-void TForm::Close() { owner_.Terminate(); }
+void TForm::Close() {
+  owner_.Terminate();
+}
 
 void TForm::BindField(std::string_view name, TComponent&) {
   throw EResNotFound(className_ + " has no field " + std::string(name));

@@ -31,7 +31,8 @@ struct ComponentDescription {
   std::int32_t TabOrder = 0;
   bool Enabled = true;
   std::uint32_t Interval = 1000;
-  std::string_view OnEvent = {};  // OnClick of a button, OnTimer of a timer: a published method's name
+  std::string_view OnEvent =
+      {};  // OnClick of a button, OnTimer of a timer: a published method's name
 };
 
 // What a form class is built from: the window's properties and its components in creation order,
@@ -93,7 +94,7 @@ class TForm : public TComponent {
 // handlers.
 template <class Form>
 struct Published {
-  using Field = std::variant<TButton* Form::*, TPaintBox* Form::*, TTimer* Form::*>;
+  using Field = std::variant<TButton * Form::*, TPaintBox * Form::*, TTimer * Form::*>;
   struct FieldEntry {
     std::string_view Name;
     Field Address;
@@ -105,7 +106,8 @@ struct Published {
   std::span<const FieldEntry> Fields;
   std::span<const MethodEntry> Methods;
 
-  // Sets the field of that name; a name or a type the class does not publish is a description fault.
+  // Sets the field of that name; a name or a type the class does not publish is a description
+  // fault.
   void BindField(Form& form, std::string_view name, TComponent& component) const {
     for (const auto& entry : Fields) {
       if (entry.Name != name) continue;

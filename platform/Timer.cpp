@@ -8,7 +8,9 @@ TTimer::TTimer(std::string name, BeatClock& clock) : TComponent(std::move(name))
   clock_.Register(*this);
 }
 
-TTimer::~TTimer() { clock_.Unregister(*this); }
+TTimer::~TTimer() {
+  clock_.Unregister(*this);
+}
 
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;

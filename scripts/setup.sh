@@ -10,7 +10,12 @@ packages=(
   libcli11-dev libgif-dev
   xvfb xauth x11-utils xdotool python3 python3-xlib
   fonts-dejavu-core
-  linux-perf
+  # real-window tests
+  libx11-dev libxtst-dev
+  # desktop integration checks and the Debian package
+  desktop-file-utils appstream dpkg-dev
+  # performance figures
+  linux-perf stress-ng
 )
 
 missing=()

@@ -15,7 +15,9 @@ void HeadlessBackend::ServeBeats(std::int64_t count) {
   for (std::int64_t i = 0; i < count; ++i) ServeBeat();
 }
 
-void HeadlessBackend::Show(TForm&) { shown_ = true; }
+void HeadlessBackend::Show(TForm&) {
+  shown_ = true;
+}
 
 void HeadlessBackend::RunLoop() {
   quitRequested_ = false;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -36,8 +38,9 @@ class PaintBoxWidget final : public QWidget {
 
   // Widens the area still waiting to be painted, so that Qt always holds one rectangle: a region
   // of several would reach the X server as several images, and a frame could show half a beat.
+  // The area is in pixels of the canvas.
   void Invalidate(const QRect& area) {
-    pending_ = pending_.united(area);
+    pending_ = pending_.united(WidgetArea(area));
     update(pending_);
   }
 
@@ -46,7 +49,7 @@ class PaintBoxWidget final : public QWidget {
     pending_ = QRect();
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
-    const qreal wholeRatio = std::max<qreal>(1, std::floor(ratio));
+    const qreal wholeRatio = WholeRatio(ratio);
     if (wholeRatio == ratio) {
       painter.drawImage(event->rect(), image_, event->rect());
       return;
@@ -61,6 +64,21 @@ class PaintBoxWidget final : public QWidget {
   }
 
  private:
+  static qreal WholeRatio(qreal ratio) { return std::max<qreal>(1, std::floor(ratio)); }
+
+  // At a fractional ratio a canvas pixel is a block of WholeRatio device pixels, which is not one
+  // pixel of the widget's own coordinates: map the area, rounding outward, with a pixel to spare
+  // for Qt's own rounding of the fractional clip.
+  QRect WidgetArea(const QRect& canvasArea) const {
+    const qreal ratio = devicePixelRatioF();
+    const qreal scale = WholeRatio(ratio) / ratio;
+    if (scale == 1) return canvasArea;
+    return QRectF(canvasArea.x() * scale, canvasArea.y() * scale, canvasArea.width() * scale,
+                  canvasArea.height() * scale)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+  }
+
   QImage image_;
   QRect pending_;
 };
@@ -75,6 +93,12 @@ std::int64_t MonotonicNowNs() {
 
 struct QtBackend::State final : ClockSource {
   State(int& argc, char** argv) : application(argc, argv) {
+    // The program icon: the pattern itself, rendered at build time in every size the window system
+    // may ask for and embedded as resources. A binary built without them has the stock icon.
+    QIcon icon;
+    QDirIterator icons(":/icons", {"ringwave.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (icons.hasNext()) icon.addFile(icons.next());
+    QApplication::setWindowIcon(icon);
     timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd < 0) throw std::runtime_error("no timer available (timerfd_create failed)");
     notifier = std::make_unique<QSocketNotifier>(timerFd, QSocketNotifier::Read);
@@ -114,7 +138,9 @@ QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>(ar
 
 QtBackend::~QtBackend() = default;
 
-ClockSource& QtBackend::Clock() { return *state_; }
+ClockSource& QtBackend::Clock() {
+  return *state_;
+}
 
 TColor QtBackend::WindowColour() const {
   const QColor colour = QApplication::palette().color(QPalette::Window);
@@ -152,9 +178,13 @@ void QtBackend::Show(TForm& form) {
   state_->window = std::move(window);
 }
 
-void QtBackend::RunLoop() { QApplication::exec(); }
+void QtBackend::RunLoop() {
+  QApplication::exec();
+}
 
-void QtBackend::Quit() { QApplication::quit(); }
+void QtBackend::Quit() {
+  QApplication::quit();
+}
 
 void QtBackend::Repaint(TPaintBox& box, PixelRect area) {
   const auto found = state_->widgets.find(&box);
@@ -165,9 +195,10 @@ void QtBackend::Repaint(TPaintBox& box, PixelRect area) {
 
 void QtBackend::ReportError(std::string_view message) {
   std::cerr << "ringwave: " << message << '\n';
-  auto* dialog = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
-                                 QString::fromUtf8(message.data(), static_cast<int>(message.size())),
-                                 QMessageBox::Ok, state_->window.get());
+  auto* dialog =
+      new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
+                      QString::fromUtf8(message.data(), static_cast<int>(message.size())),
+                      QMessageBox::Ok, state_->window.get());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setModal(false);
   dialog->show();
@@ -178,6 +209,8 @@ QWidget* QtBackend::NativeWidget(const TComponent& component) const {
   return found == state_->widgets.end() ? nullptr : found->second;
 }
 
-QWidget* QtBackend::NativeWindow() const { return state_->window.get(); }
+QWidget* QtBackend::NativeWindow() const {
+  return state_->window.get();
+}
 
 }  // namespace ringwave

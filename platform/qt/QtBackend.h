@@ -13,7 +13,8 @@ namespace ringwave {
 // milliseconds and drift.
 class QtBackend final : public Backend {
  public:
-  // Connects to the window system; Qt takes its own options out of argv.
+  // Connects to the window system and takes the program icon; Qt takes its own options out of
+  // argv.
   QtBackend(int& argc, char** argv);
   ~QtBackend() override;
 

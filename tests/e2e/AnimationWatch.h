@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/BoardPictures.h"
+
+namespace ringwave::e2e {
+
+// One screenshot of the paint box during the animation, read two ways: by the independent board
+// reader, and by finding the beat of the reference animation that it equals.
+struct WatchedFrame {
+  std::chrono::steady_clock::time_point Taken;
+  testing::BoardReading Reading;
+  std::optional<ReferenceAnimation::Place> Beat;
+};
+
+// Screenshots of the paint box, one every interval for the duration. Beats are looked for from
+// fromBeat on, and from each frame's beat on for the next: the animation never goes back.
+inline std::vector<WatchedFrame> WatchAnimation(
+    const ProgramUnderTest& program, const ReferenceAnimation& reference,
+    std::chrono::milliseconds duration, std::int64_t fromBeat = 0,
+    std::chrono::milliseconds interval = std::chrono::milliseconds(20)) {
+  std::vector<WatchedFrame> frames;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto next = start; next < start + duration; next += interval) {
+    std::this_thread::sleep_until(next);
+    const Snapshot shot = TakeSnapshot(program, PaintBox1Area);
+    WatchedFrame frame{.Taken = shot.Taken,
+                       .Reading = ReadPaintBox(shot.Picture),
+                       .Beat = reference.Find(shot.Picture, fromBeat)};
+    if (frame.Beat) fromBeat = frame.Beat->FirstBeat;
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+// The first few faults among the frames, for a failure message; empty when there are none.
+inline std::string FaultsIn(const std::vector<WatchedFrame>& frames) {
+  std::string faults;
+  int shown = 0;
+  for (std::size_t i = 0; i < frames.size() && shown < 5; ++i) {
+    std::string fault;
+    if (!frames[i].Reading.Holds()) {
+      fault = frames[i].Reading.Fault;
+    } else if (!frames[i].Beat) {
+      fault = "no frame of the reference animation";
+    }
+    if (fault.empty()) continue;
+    faults += "\n  frame " + std::to_string(i) + ": " + fault;
+    ++shown;
+  }
+  return faults;
+}
+
+}  // namespace ringwave::e2e

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/Form1Layout.h"
+#include "tests/e2e/support/Image.h"
+#include "tests/e2e/support/ProgramUnderTest.h"
+#include "tests/e2e/support/ReferenceAnimation.h"
+#include "tests/e2e/support/Snapshot.h"
+#include "tests/support/BoardReading.h"
+
+namespace ringwave::e2e {
+
+inline testing::BoardReading ReadPaintBox(const Image& picture) {
+  return testing::ReadBoard([&](int x, int y) { return picture.At(x, y); });
+}
+
+// The window's background, as the client area shows it in its top-right corner, where nothing
+// is ever drawn.
+inline std::uint32_t BackgroundOf(const Image& clientArea) {
+  return clientArea.At(clientArea.Width() - 1, 0);
+}
+
+inline std::string Hex(std::uint32_t colour) {
+  std::ostringstream text;
+  text << "0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << colour;
+  return text.str();
+}
+
+// Where a picture first departs from the expected one, for failure messages.
+inline std::string DifferenceFrom(const Image& shown, const Image& expected) {
+  const auto where = shown.FirstDifference(expected);
+  if (!where) return "no difference";
+  if (shown.Width() != expected.Width() || shown.Height() != expected.Height()) {
+    return "sizes differ";
+  }
+  std::ostringstream text;
+  text << "first difference at (" << where->X << ", " << where->Y
+       << "): " << Hex(shown.At(where->X, where->Y)) << " shown, "
+       << Hex(expected.At(where->X, where->Y)) << " expected";
+  return text.str();
+}
+
+// The first picture of the paint box that differs from before, after a press, and the beat of the
+// animation that it is a frame of (nullopt: none).
+struct FirstPictureAfterPress {
+  std::optional<Snapshot> Shot;
+  std::optional<ReferenceAnimation::Place> Beat;
+};
+
+inline FirstPictureAfterPress WatchPress(const ProgramUnderTest& program,
+                                         const ReferenceAnimation& reference, PixelBox paintBox,
+                                         const std::function<void()>& press) {
+  const Image before = program.Screenshot(paintBox);
+  press();
+  FirstPictureAfterPress first;
+  first.Shot = WaitForSnapshot(
+      program, paintBox, [&](const Image& picture) { return picture != before; },
+      std::chrono::seconds(2));
+  if (first.Shot) first.Beat = reference.Find(first.Shot->Picture);
+  return first;
+}
+
+}  // namespace ringwave::e2e

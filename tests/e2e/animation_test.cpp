@@ -1,0 +1,222 @@
+// The animation as seen from outside, in screenshots of the real window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/e2e/AnimationWatch.h"
+#include "tests/e2e/support/XvfbSession.h"
+
+namespace ringwave::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::SquareOffset;
+
+constexpr double BeatsPerSecond = 64;
+
+enum class Direction { Right, Down, Left, Up };
+
+const char* NameOf(Direction direction) {
+  switch (direction) {
+    case Direction::Right:
+      return "right";
+    case Direction::Down:
+      return "down";
+    case Direction::Left:
+      return "left";
+    case Direction::Up:
+      return "up";
+  }
+  return "?";
+}
+
+// Which way the centre cell's square moved between two readings. The centre is an even ring, so
+// it never overhangs its cell and never steps back at a sweep change.
+std::optional<Direction> MoveBetween(SquareOffset from, SquareOffset to) {
+  if (to.Y == from.Y && to.X > from.X) return Direction::Right;
+  if (to.X == from.X && to.Y > from.Y) return Direction::Down;
+  if (to.Y == from.Y && to.X < from.X) return Direction::Left;
+  if (to.X == from.X && to.Y < from.Y) return Direction::Up;
+  return std::nullopt;
+}
+
+// The directions the centre square took, in order, each run of one direction counted once; a move
+// that is none of the four is recorded as nullopt.
+std::vector<std::optional<Direction>> CentreMoves(const std::vector<WatchedFrame>& frames) {
+  std::vector<std::optional<Direction>> moves;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    if (!frames[i - 1].Reading.Holds() || !frames[i].Reading.Holds()) continue;
+    const auto from = frames[i - 1].Reading.RingOffsets[0];
+    const auto to = frames[i].Reading.RingOffsets[0];
+    if (from == to) continue;
+    const auto move = MoveBetween(from, to);
+    if (moves.empty() || moves.back() != move) moves.push_back(move);
+  }
+  return moves;
+}
+
+// Beats per second: the least-squares slope of beat against time, over the frames that show a
+// picture standing for a single beat (where the pattern stands still for a few beats, the time
+// of a frame says little about its beat).
+std::optional<double> MeasuredBeatRate(const std::vector<WatchedFrame>& frames) {
+  std::vector<std::pair<double, double>> points;
+  for (const auto& frame : frames) {
+    if (!frame.Beat || frame.Beat->FirstBeat != frame.Beat->LastBeat) continue;
+    const std::chrono::duration<double> since = frame.Taken - frames.front().Taken;
+    points.emplace_back(since.count(), static_cast<double>(frame.Beat->FirstBeat));
+  }
+  if (points.size() < 2) return std::nullopt;
+  double meanTime = 0, meanBeat = 0;
+  for (const auto& [time, beat] : points) {
+    meanTime += time;
+    meanBeat += beat;
+  }
+  meanTime /= static_cast<double>(points.size());
+  meanBeat /= static_cast<double>(points.size());
+  double covariance = 0, variance = 0;
+  for (const auto& [time, beat] : points) {
+    covariance += (time - meanTime) * (beat - meanBeat);
+    variance += (time - meanTime) * (time - meanTime);
+  }
+  if (variance == 0) return std::nullopt;
+  return covariance / variance;
+}
+
+class Animation : public ::testing::Test {
+ protected:
+  // Clicks Button1 and waits until the paint box shows the board; returns the beat it shows.
+  static std::int64_t Press(const ProgramUnderTest& program, const ReferenceAnimation& reference) {
+    const auto first = WatchPress(program, reference, PaintBox1Area,
+                                  [&] { program.Click(CentreOf(Button1Area)); });
+    if (!first.Beat) throw std::runtime_error("the click showed no frame of the animation");
+    return first.Beat->FirstBeat;
+  }
+
+  XvfbSession server_;
+};
+
+TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleTurnsAndRunsAt64BeatsASecond) {
+  const auto watch = 12s;
+  const ReferenceAnimation reference(static_cast<std::int64_t>(BeatsPerSecond * 16));
+  const ProgramUnderTest program(server_);
+  const auto pressedBeat = Press(program, reference);
+  const auto frames = WatchAnimation(program, reference, watch, pressedBeat);
+
+  ASSERT_GE(frames.back().Taken - frames.front().Taken, watch - 100ms);
+  EXPECT_EQ(FaultsIn(frames), "");
+
+  // Right, down, left, up, and round again: every quarter turn in its order, none skipped.
+  const auto moves = CentreMoves(frames);
+  ASSERT_GE(moves.size(), 5u);
+  EXPECT_EQ(moves.front(), Direction::Right);
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    ASSERT_TRUE(moves[i]) << "move " << i << " of the centre square is not along an axis";
+    if (i == 0) continue;
+    const auto expected = static_cast<Direction>((static_cast<int>(*moves[i - 1]) + 1) % 4);
+    EXPECT_EQ(*moves[i], expected)
+        << "after " << NameOf(*moves[i - 1]) << " came " << NameOf(*moves[i]);
+  }
+
+  const auto rate = MeasuredBeatRate(frames);
+  ASSERT_TRUE(rate);
+  RecordProperty("beats_per_second", std::to_string(*rate));
+  EXPECT_NEAR(*rate, BeatsPerSecond, BeatsPerSecond * 0.02);
+}
+
+TEST_F(Animation, SecondClickRestartsFromThePressedBoard) {
+  const ReferenceAnimation reference(static_cast<std::int64_t>(BeatsPerSecond * 8));
+  const ProgramUnderTest program(server_);
+  Press(program, reference);
+  // Beats 151 to 233 of the first turn are its left sweep: press again in the middle of it, when
+  // a restart cannot be mistaken for the animation going on.
+  const auto inLeftSweep = WaitForSnapshot(
+      program, PaintBox1Area,
+      [&](const Image& picture) {
+        const auto place = reference.Find(picture);
+        return place && place->FirstBeat >= 180;
+      },
+      5s);
+  ASSERT_TRUE(inLeftSweep) << "the animation never reached its left sweep";
+
+  // The pressed board stands for one beat; a screenshot that misses it is retried with a further
+  // press, itself a press during the animation.
+  std::optional<Snapshot> pressed;
+  for (int attempt = 0; attempt < 5 && !pressed; ++attempt) {
+    program.Click(CentreOf(Button1Area));
+    pressed = WaitForSnapshot(
+        program, PaintBox1Area,
+        [&](const Image& picture) { return picture == reference.PressedBoard(); }, 300ms);
+  }
+  ASSERT_TRUE(pressed) << "the paint box never showed the pressed board again";
+
+  // A second of the restarted animation: the first sweep goes right again, from the corners
+  // where the press put every square.
+  const auto frames = WatchAnimation(program, reference, 1s, 0);
+  for (const auto& frame : frames) EXPECT_TRUE(frame.Reading.Holds()) << frame.Reading.Fault;
+  const auto moves = CentreMoves(frames);
+  EXPECT_EQ(moves, std::vector<std::optional<Direction>>{Direction::Right});
+}
+
+struct HidingCase {
+  const char* Name;
+  bool Unmap;  // otherwise cover the window with another one
+};
+
+class Repaint : public Animation, public ::testing::WithParamInterface<HidingCase> {};
+
+TEST_P(Repaint, AfterTheWindowIsShownAgainThePictureIsThereAndTheAnimationGoesOn) {
+  const auto hidden = 1s;
+  const ReferenceAnimation reference(static_cast<std::int64_t>(BeatsPerSecond * 8));
+  const ProgramUnderTest program(server_);
+  const auto pressedBeat = Press(program, reference);
+  const auto before = WatchAnimation(program, reference, 500ms, pressedBeat);
+  EXPECT_EQ(FaultsIn(before), "");
+  ASSERT_TRUE(before.back().Beat);
+
+  constexpr unsigned long CoverColour = 0x808080;
+  std::optional<WindowId> cover;
+  if (GetParam().Unmap) {
+    program.Unmap();
+    ASSERT_FALSE(program.X().IsVisible(program.MainWindow()));
+  } else {
+    cover = program.X().CreateCover(program.ClientArea(), CoverColour);
+    ASSERT_TRUE(
+        program.Screenshot(PaintBox1Area).IsUniform(PaintBox1Area, 0xFF000000u | CoverColour));
+  }
+  std::this_thread::sleep_for(hidden);
+  if (cover) {
+    program.X().DestroyWindow(*cover);
+  } else {
+    program.Map();
+  }
+
+  const auto shownAgain = WaitForSnapshot(
+      program, PaintBox1Area,
+      [&](const Image& picture) {
+        return reference.Find(picture, before.back().Beat->FirstBeat).has_value();
+      },
+      1s);
+  ASSERT_TRUE(shownAgain)
+      << "the paint box shows no frame of the animation after being shown again";
+
+  // The timers kept running while the window was hidden: the animation has gone on by about as
+  // many beats as time has passed.
+  const auto after = WatchAnimation(program, reference, 1s, before.back().Beat->FirstBeat);
+  EXPECT_EQ(FaultsIn(after), "");
+  ASSERT_TRUE(after.front().Beat);
+  const std::chrono::duration<double> elapsed = after.front().Taken - before.back().Taken;
+  const auto beats = after.front().Beat->FirstBeat - before.back().Beat->FirstBeat;
+  EXPECT_GT(static_cast<double>(beats), 0.8 * BeatsPerSecond * elapsed.count());
+  ASSERT_TRUE(after.back().Beat);
+  EXPECT_GT(after.back().Beat->FirstBeat, after.front().Beat->FirstBeat + BeatsPerSecond / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hiding, Repaint,
+                         ::testing::Values(HidingCase{"UnmapThenMap", true},
+                                           HidingCase{"CoverThenUncover", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace ringwave::e2e

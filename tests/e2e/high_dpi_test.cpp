@@ -1,0 +1,113 @@
+// Scaled screens: the board stays crisp, every board pixel one whole, uniform block of device
+// pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "tests/e2e/BoardPictures.h"
+#include "tests/e2e/support/XvfbSession.h"
+
+namespace ringwave::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ScaleCase {
+  const char* Name;
+  const char* ScaleFactor;  // QT_SCALE_FACTOR
+  double Ratio;
+  int Block;  // device pixels a side of one board pixel: the largest whole number within the ratio
+};
+
+// What a frame of the scaled paint box shows: the board, nearest neighbour in whole blocks from its
+// top-left corner, the rest of the paint box in the window's background.
+struct ScaledFrame {
+  std::string Fault;
+  std::optional<ReferenceAnimation::Place> Beat;
+};
+
+ScaledFrame ReadScaled(const Image& paintBox, int block, std::uint32_t background,
+                       const ReferenceAnimation& reference, std::int64_t fromBeat) {
+  const int board = PaintBox1Area.Width * block;
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < PaintBox1Area.Height; ++y) {
+    for (int x = 0; x < PaintBox1Area.Width; ++x) {
+      const PixelBox blockBox{.X = x * block, .Y = y * block, .Width = block, .Height = block};
+      const std::uint32_t colour = paintBox.At(blockBox.X, blockBox.Y);
+      if (!paintBox.IsUniform(blockBox, colour)) {
+        std::ostringstream fault;
+        fault << "board pixel (" << x << ", " << y << ") is not one uniform block";
+        return {.Fault = fault.str(), .Beat = std::nullopt};
+      }
+      pixels.push_back(colour);
+    }
+  }
+  for (int y = 0; y < paintBox.Height(); ++y) {
+    for (int x = 0; x < paintBox.Width(); ++x) {
+      if ((x >= board || y >= board) && paintBox.At(x, y) != background) {
+        std::ostringstream fault;
+        fault << "device pixel (" << x << ", " << y << ") beyond the board is "
+              << Hex(paintBox.At(x, y));
+        return {.Fault = fault.str(), .Beat = std::nullopt};
+      }
+    }
+  }
+  const Image boardPicture(PaintBox1Area.Width, PaintBox1Area.Height, std::move(pixels));
+  ScaledFrame frame{.Fault = "", .Beat = reference.Find(boardPicture, fromBeat)};
+  if (!frame.Beat) frame.Fault = "no frame of the animation: " + ReadPaintBox(boardPicture).Fault;
+  return frame;
+}
+
+int Scaled(int length, double ratio) {
+  return static_cast<int>(std::lround(length * ratio));
+}
+
+class HighDpi : public ::testing::TestWithParam<ScaleCase> {
+ protected:
+  // Room for the whole window at its scaled design position.
+  XvfbSession server_{ScreenSize{.Width = 2800, .Height = 1400}};
+};
+
+TEST_P(HighDpi, BoardPixelsAreWholeUniformBlocks) {
+  const ScaleCase& scale = GetParam();
+  const ReferenceAnimation reference(64 * 4);
+  const ProgramUnderTest program(
+      server_, {.Program = {}, .Environment = {{"QT_SCALE_FACTOR", scale.ScaleFactor}}});
+
+  const PixelBox client = program.ClientArea();
+  EXPECT_NEAR(client.Width, Form1ClientArea.Width * scale.Ratio, 1);
+  EXPECT_NEAR(client.Height, Form1ClientArea.Height * scale.Ratio, 1);
+  const int side = Scaled(PaintBox1Area.Width, scale.Ratio);
+  const PixelBox paintBox{.X = 0, .Y = 0, .Width = side, .Height = side};
+  const Image before = program.Screenshot(paintBox);
+  const std::uint32_t background = BackgroundOf(program.Screenshot());
+  ASSERT_TRUE(before.IsUniform({0, 0, side, side}, background));
+
+  const PixelPoint button = CentreOf(Button1Area);
+  program.Click({.X = Scaled(button.X, scale.Ratio), .Y = Scaled(button.Y, scale.Ratio)});
+  ASSERT_TRUE(WaitForSnapshot(
+      program, paintBox, [&](const Image& picture) { return picture != before; }, 2s));
+
+  // A second and a half: a whole sweep, every ring drawn at many offsets.
+  std::int64_t beat = 0;
+  int frames = 0;
+  const auto end = std::chrono::steady_clock::now() + 1500ms;
+  while (std::chrono::steady_clock::now() < end) {
+    const auto frame =
+        ReadScaled(program.Screenshot(paintBox), scale.Block, background, reference, beat);
+    ASSERT_EQ(frame.Fault, "") << "frame " << frames;
+    beat = frame.Beat->FirstBeat;
+    ++frames;
+  }
+  EXPECT_GT(beat, 64);
+  RecordProperty("frames", frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HighDpi,
+                         ::testing::Values(ScaleCase{"Two", "2", 2.0, 2},
+                                           ScaleCase{"OneAndAHalf", "1.5", 1.5, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace ringwave::e2e

@@ -1,0 +1,109 @@
+#include "tests/e2e/support/ProgramUnderTest.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace ringwave::e2e {
+
+namespace {
+
+// The screen around a window that has not painted yet: the server's black root (XvfbSession
+// starts it so), which no pixel of a painted window's corner shows.
+constexpr std::uint32_t UnpaintedColour = 0xFF000000u;
+
+std::filesystem::path ProgramOf(const ProgramOptions& options) {
+  return options.Program.empty() ? ProgramFromEnvironment() : options.Program;
+}
+
+EnvironmentChanges EnvironmentOf(const XvfbSession& server, const ProgramOptions& options) {
+  const auto runtime = server.Scratch() / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  EnvironmentChanges environment{{"DISPLAY", server.Display()},
+                                 {"QT_QPA_PLATFORM", "xcb"},
+                                 {"WAYLAND_DISPLAY", ""},
+                                 {"XDG_RUNTIME_DIR", runtime.string()}};
+  environment.insert(environment.end(), options.Environment.begin(), options.Environment.end());
+  return environment;
+}
+
+// Each program started on a server writes its output to a file of its own.
+std::filesystem::path LogFileIn(const XvfbSession& server) {
+  static int started = 0;
+  return server.Scratch() / ("program-" + std::to_string(++started) + ".log");
+}
+
+}  // namespace
+
+std::filesystem::path ProgramFromEnvironment() {
+  const char* program = std::getenv("RINGWAVE_PROGRAM");
+  if (program == nullptr || *program == '\0') {
+    throw std::runtime_error("RINGWAVE_PROGRAM is not set: run the e2e tests through ctest");
+  }
+  return program;
+}
+
+ProgramUnderTest::ProgramUnderTest(const XvfbSession& server, ProgramOptions options)
+    : connection_(server.Display()),
+      process_({ProgramOf(options).string()}, EnvironmentOf(server, options), LogFileIn(server)) {
+  WaitForWindow(options);
+}
+
+ProgramUnderTest::~ProgramUnderTest() = default;
+
+void ProgramUnderTest::WaitForWindow(const ProgramOptions& options) {
+  const auto deadline = std::chrono::steady_clock::now() + options.StartLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (process_.WaitForExit(std::chrono::milliseconds(0))) {
+      throw std::runtime_error("the program ended before showing its window: " + Output());
+    }
+    if (window_ == 0) {
+      for (const WindowId window : connection_.TopLevelWindows()) {
+        if (connection_.ProcessId(window) == Pid() && connection_.IsVisible(window) &&
+            connection_.Title(window) == options.WindowTitle) {
+          window_ = window;
+        }
+      }
+    }
+    if (window_ != 0) {
+      const PixelBox area = ClientArea();
+      const Image corner = connection_.Capture(
+          {.X = area.X + area.Width - 1, .Y = area.Y + area.Height - 1, .Width = 1, .Height = 1});
+      if (corner.At(0, 0) != UnpaintedColour) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  throw std::runtime_error("no painted window \"" + options.WindowTitle +
+                           "\" appeared: " + Output());
+}
+
+PixelBox ProgramUnderTest::ClientArea() const {
+  return connection_.ScreenArea(window_);
+}
+
+Image ProgramUnderTest::Screenshot() const {
+  const PixelBox area = ClientArea();
+  return Screenshot({.X = 0, .Y = 0, .Width = area.Width, .Height = area.Height});
+}
+
+Image ProgramUnderTest::Screenshot(PixelBox withinClient) const {
+  const PixelBox area = ClientArea();
+  return connection_.Capture({.X = area.X + withinClient.X,
+                              .Y = area.Y + withinClient.Y,
+                              .Width = withinClient.Width,
+                              .Height = withinClient.Height});
+}
+
+void ProgramUnderTest::Click(PixelPoint withinClient) const {
+  const PixelBox area = ClientArea();
+  connection_.Click({.X = area.X + withinClient.X, .Y = area.Y + withinClient.Y});
+}
+
+void ProgramUnderTest::PressKey(unsigned long keysym) const {
+  const PixelBox area = ClientArea();
+  connection_.MovePointer({.X = area.X + area.Width - 2, .Y = area.Y + 1});
+  connection_.PressKey(keysym);
+}
+
+}  // namespace ringwave::e2e

@@ -1,0 +1,60 @@
+#include "tests/e2e/support/ReferenceAnimation.h"
+
+#include <span>
+
+#include "app/Form1.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace ringwave::e2e {
+
+namespace {
+
+// Frames are told apart by a 64-bit FNV-1a hash of their pixels: a thousand frames of the same
+// board pattern never collide in practice, and keeping every frame itself would take a gigabyte.
+std::uint64_t HashOf(std::span<const std::uint32_t> pixels) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const std::uint32_t pixel : pixels) hash = (hash ^ pixel) * 0x100000001b3u;
+  return hash;
+}
+
+Image PictureOf(const TCanvas& canvas) {
+  const auto pixels = canvas.Pixels();
+  return Image(canvas.Width(), canvas.Height(), {pixels.begin(), pixels.end()});
+}
+
+}  // namespace
+
+ReferenceAnimation::ReferenceAnimation(std::int64_t beats) {
+  BoardVariables = {};
+  HeadlessBackend platform;
+  TApplication application(platform);
+  auto& form = application.CreateForm<TForm1>();
+  form.Button1->Click();
+  const TCanvas& canvas = form.PaintBox1->Canvas;
+  pressedBoard_ = PictureOf(canvas);
+  frameHashes_.push_back(HashOf(canvas.Pixels()));
+  for (std::int64_t beat = 1; beat <= beats; ++beat) {
+    platform.ServeBeat();
+    frameHashes_.push_back(HashOf(canvas.Pixels()));
+  }
+}
+
+std::optional<ReferenceAnimation::Place> ReferenceAnimation::Find(const Image& paintBox,
+                                                                  std::int64_t from) const {
+  if (paintBox.Width() != pressedBoard_.Width() || paintBox.Height() != pressedBoard_.Height()) {
+    return std::nullopt;
+  }
+  const std::uint64_t hash = HashOf(paintBox.Pixels());
+  const auto count = static_cast<std::int64_t>(frameHashes_.size());
+  const auto at = [&](std::int64_t beat) { return frameHashes_[static_cast<std::size_t>(beat)]; };
+  for (std::int64_t beat = std::max<std::int64_t>(from, 0); beat < count; ++beat) {
+    if (at(beat) != hash) continue;
+    Place place{.FirstBeat = beat, .LastBeat = beat};
+    while (place.FirstBeat > 0 && at(place.FirstBeat - 1) == hash) --place.FirstBeat;
+    while (place.LastBeat + 1 < count && at(place.LastBeat + 1) == hash) ++place.LastBeat;
+    return place;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ringwave::e2e

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tests/e2e/support/Image.h"
+
+namespace ringwave::e2e {
+
+// What the paint box must show after a first press, as the program's own main window draws it on
+// the headless backend: the board right after the press (beat 0) and after each beat since.
+class ReferenceAnimation {
+ public:
+  // Presses Button1 of a fresh TForm1 and records that many beats after the press.
+  explicit ReferenceAnimation(std::int64_t beats);
+
+  const Image& PressedBoard() const { return pressedBoard_; }
+  std::int64_t Beats() const { return static_cast<std::int64_t>(frameHashes_.size()) - 1; }
+
+  // The beats during which the paint box showed one picture: the pattern can stand still for a few
+  // beats (while only rings outside the board move), so a picture may stand for a run of them.
+  struct Place {
+    std::int64_t FirstBeat = 0;
+    std::int64_t LastBeat = 0;
+  };
+  // The run of beats, holding the first beat at or after from, whose picture equals this 450 x 450
+  // one; nullopt when no recorded beat from then on shows it.
+  std::optional<Place> Find(const Image& paintBox, std::int64_t from = 0) const;
+
+ private:
+  std::vector<std::uint64_t> frameHashes_;  // one a beat, from beat 0
+  Image pressedBoard_;
+};
+
+}  // namespace ringwave::e2e

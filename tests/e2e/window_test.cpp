@@ -1,0 +1,180 @@
+// The main window as the X server shows it: start-up, presses by mouse and keyboard, closing.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "tests/e2e/BoardPictures.h"
+#include "tests/e2e/support/XvfbSession.h"
+
+namespace ringwave::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The pressed board stands for one beat (15.6 ms) before the centre square moves on. A
+// screenshot taken later than that shows a later frame; each try is a fresh program and press.
+constexpr int PressTries = 5;
+
+class RealWindow : public ::testing::Test {
+ protected:
+  // Presses the button in a fresh program and checks that the first new picture of the paint box
+  // is, pixel for pixel, the board that the main window paints on a press.
+  void ExpectPressPaintsPressedBoard(const std::function<void(const ProgramUnderTest&)>& press) {
+    static const ReferenceAnimation reference(64);
+    std::vector<std::int64_t> lateBeats;
+    for (int attempt = 0; attempt < PressTries; ++attempt) {
+      const ProgramUnderTest program(server_);
+      const auto first = WatchPress(program, reference, PaintBox1Area, [&] { press(program); });
+      ASSERT_TRUE(first.Shot) << "the paint box did not change within 2 s of the press";
+      ASSERT_TRUE(first.Beat) << "the paint box shows no frame of the animation: "
+                              << ReadPaintBox(first.Shot->Picture).Fault;
+      if (first.Beat->FirstBeat == 0) {
+        RecordProperty("late_tries", static_cast<int>(lateBeats.size()));
+        EXPECT_EQ(first.Shot->Picture, reference.PressedBoard())
+            << DifferenceFrom(first.Shot->Picture, reference.PressedBoard());
+        return;
+      }
+      lateBeats.push_back(first.Beat->FirstBeat);
+    }
+    std::string beats;
+    for (const auto beat : lateBeats) beats += " " + std::to_string(beat);
+    FAIL() << "every first screenshot showed a later frame of the animation, beats" << beats;
+  }
+
+  XvfbSession server_;
+};
+
+TEST_F(RealWindow, StartsWithOneTopLevelWindowAtItsDesignPlace) {
+  const ProgramUnderTest program(server_);
+  const XConnection& x = program.X();
+  std::vector<WindowId> titled;
+  std::vector<WindowId> shownByProgram;
+  for (const WindowId window : x.TopLevelWindows()) {
+    if (x.Title(window) == "Form1") titled.push_back(window);
+    if (x.ProcessId(window) == program.Pid() && x.IsVisible(window)) {
+      shownByProgram.push_back(window);
+    }
+  }
+  EXPECT_EQ(titled, std::vector<WindowId>{program.MainWindow()});
+  EXPECT_EQ(shownByProgram, std::vector<WindowId>{program.MainWindow()});
+  EXPECT_EQ(program.ClientArea(), Form1ClientArea);
+  EXPECT_TRUE(x.AcceptsDeleteMessage(program.MainWindow()));
+}
+
+TEST_F(RealWindow, BeforeAPressShowsOnlyTheBackgroundAndTheButton) {
+  const ProgramUnderTest program(server_);
+  const Image client = program.Screenshot();
+  const std::uint32_t background = BackgroundOf(client);
+  EXPECT_TRUE(client.IsUniform(PaintBox1Area, background));
+
+  // Everything that is not background lies exactly on the button.
+  int left = client.Width(), top = client.Height(), right = -1, bottom = -1;
+  for (int y = 0; y < client.Height(); ++y) {
+    for (int x = 0; x < client.Width(); ++x) {
+      if (client.At(x, y) == background) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_EQ((PixelBox{.X = left, .Y = top, .Width = right - left + 1, .Height = bottom - top + 1}),
+            Button1Area);
+
+  // No handler runs before a press: a while later the window looks the same.
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(program.Screenshot(), client);
+}
+
+TEST_F(RealWindow, ClickOnButton1PaintsThePressedBoard) {
+  ExpectPressPaintsPressedBoard(
+      [](const ProgramUnderTest& program) { program.Click(CentreOf(Button1Area)); });
+}
+
+TEST_F(RealWindow, ClickElsewhereDoesNothing) {
+  struct Place {
+    const char* Name;
+    PixelPoint Point;
+  };
+  // Around the button, two pixels off each edge, and on the rest of the window.
+  const Place places[] = {
+      {"paint box", CentreOf(PaintBox1Area)},
+      {"strip right of the paint box", {495, 225}},
+      {"strip below the paint box", {84, 500}},
+      {"left of the button", {Button1Area.X - 2, 564}},
+      {"right of the button", {Button1Area.X + Button1Area.Width + 1, 564}},
+      {"above the button", {236, Button1Area.Y - 2}},
+      {"below the button", {236, Button1Area.Y + Button1Area.Height + 1}},
+  };
+  const ProgramUnderTest program(server_);
+  const Image before = program.Screenshot();
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.Name);
+    program.Click(place.Point);
+    // A press would show within a beat; give it a dozen.
+    std::this_thread::sleep_for(200ms);
+    // The first click makes the window active, and the button then shows that it has the focus;
+    // nothing else may change.
+    const Image after = program.Screenshot();
+    EXPECT_TRUE(after.IsUniform(PaintBox1Area, BackgroundOf(before)));
+    int changed = 0;
+    for (int y = 0; y < after.Height(); ++y) {
+      for (int x = 0; x < after.Width(); ++x) {
+        const bool onButton = x >= Button1Area.X && x < Button1Area.X + Button1Area.Width &&
+                              y >= Button1Area.Y && y < Button1Area.Y + Button1Area.Height;
+        if (!onButton && after.At(x, y) != before.At(x, y)) ++changed;
+      }
+    }
+    EXPECT_EQ(changed, 0) << "pixels changed outside the button";
+  }
+}
+
+struct KeySequence {
+  const char* Name;
+  std::vector<unsigned long> Keys;
+};
+
+class Keyboard : public RealWindow, public ::testing::WithParamInterface<KeySequence> {};
+
+TEST_P(Keyboard, PressesTheFocusedButton) {
+  ExpectPressPaintsPressedBoard([](const ProgramUnderTest& program) {
+    for (const auto key : GetParam().Keys) program.PressKey(key);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Keyboard,
+    ::testing::Values(KeySequence{"Space", {XK_space}}, KeySequence{"Enter", {XK_Return}},
+                      KeySequence{"TabThenSpace", {XK_Tab, XK_space}},
+                      KeySequence{"TabTabThenEnter", {XK_Tab, XK_Tab, XK_Return}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct ClosingCase {
+  const char* Name;
+  bool Animating;
+};
+
+class Closing : public RealWindow, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(Closing, DeleteMessageEndsTheProgramWithinASecond) {
+  ProgramUnderTest program(server_);
+  if (GetParam().Animating) {
+    program.Click(CentreOf(Button1Area));
+    std::this_thread::sleep_for(1s);
+  }
+  program.Close();
+  const auto status = program.WaitForExit(1s);
+  ASSERT_TRUE(status) << "still running a second after WM_DELETE_WINDOW";
+  EXPECT_EQ(status->Signal, 0);
+  EXPECT_EQ(status->Code, 0) << program.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Closing,
+                         ::testing::Values(ClosingCase{"BeforeAPress", false},
+                                           ClosingCase{"WhileAnimating", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace ringwave::e2e

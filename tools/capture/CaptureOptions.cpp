@@ -1,0 +1,154 @@
+#include "tools/capture/CaptureOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <map>
+
+#include "tools/capture/Version.h"
+
+namespace ringwave::capture {
+
+namespace {
+
+constexpr std::string_view ToolName = "ringwave-capture";
+
+const std::map<std::string, ServiceOrder> Orders{
+    {"recent", ServiceOrder::MostRecentlyEnabledFirst},
+    {"timer1", ServiceOrder::CreationOrder},
+    {"timer3", ServiceOrder::ReverseCreationOrder},
+};
+
+constexpr std::string_view Description =
+    "Runs ringwave's own window and board code with no display, on a virtual clock of 64 beats a\n"
+    "second, and writes what the paint box shows.";
+
+constexpr std::string_view Details = R"(
+The run starts as the program starts: board variables zero, both timers disabled, the paint box
+in the window's background colour. Then it serves N beats. --press B presses Button1 after beat B
+has been served and before beat B+1 (--press 0 presses before the first beat); with no --press
+there is one press at 0. A press runs the button's own handler, with the same timer rules.
+
+--order picks which of the timers due in a beat is served first: recent, the program's own (the
+timer enabled most recently); timer1 (Timer1 first); timer3 (Timer3 first).
+
+--png writes the paint box after the last beat as a 450 x 450 8-bit RGB PNG. --frames writes one
+such PNG after beat 0 and after every K-th beat, named frame-NNNNNN.png by the beat, six digits,
+zero-padded; DIR is created if missing.
+
+--gif writes an animated GIF that plays at the program's speed, 64 beats a second, looping
+forever. It keeps every second beat, so no frame is shorter than 2 hundredths of a second (browsers
+slow down shorter ones); its delays are rounded so that it lasts N/64 seconds, and a frame that
+shows the same as the one before merges into its delay.
+
+--trace writes CSV, one row for every handler call in the order they ran, under the one-line header
+  beat,handler,PosX,PosY,OddCentreX,OddCentreY,EvenOffsetX,EvenOffsetY,OddOffsetX,OddOffsetY,
+  EvenShade,OddShade,CellSize,EvenRing,OddRing,Phase,WalkX,WalkY,WalkLimit,Timer1,Timer3,Rectangles
+beat is the beat of a tick (the first beat is 1) or, for a press, the number of beats served
+before it; handler is Button1Click, Timer1Timer or Timer3Timer; the board variables are their
+values when the handler returns; Timer1 and Timer3 are 1 when enabled after the handler, else 0;
+Rectangles is the number of Rectangle calls the handler made.
+
+--icon writes the program icon from the last picture: its top-left 8 x 8 cells, scaled by
+nearest neighbour to 16, 32, 48, 64, 128 and 256 pixels square (whole pixels per cell at every
+size), as DIR/NxN/apps/ringwave.png.
+
+Several outputs may be asked for at once. With none, a one-line summary is printed: beats
+served, sweeps completed, rectangles drawn. Each file is written under a temporary name beside it
+and renamed when complete, so no file is ever left half-written. A run that takes over a second
+shows a progress bar when standard error is a terminal.
+
+Exit status: 0 on success, 1 when an output cannot be written, 2 for a bad command line.)";
+
+// A count as the tool takes it: a whole number from 0 to 2147483647, in plain decimal digits.
+std::string CountProblem(const std::string& text) {
+  if (text.empty()) return "needs a number";
+  std::int64_t value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (stop != end || text.front() == '+') return "'" + text + "' is not a whole number";
+  if (text.front() == '-') return text + " is negative";
+  if (error == std::errc::result_out_of_range || value > std::numeric_limits<std::int32_t>::max()) {
+    return text + " is beyond 2147483647";
+  }
+  return {};
+}
+
+const CLI::Validator Count(CountProblem, "", "Count");
+
+std::string Hint(std::string problem) {
+  return std::string(ToolName) + ": " + std::move(problem) + " (see " + std::string(ToolName) +
+         " --help)";
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CaptureOptions options;
+  std::vector<std::int32_t> presses;
+  std::string order = "recent";
+  std::string png, frames, gif, trace, icon;
+
+  CLI::App app{std::string(Description), std::string(ToolName)};
+  app.set_version_flag("--version", std::string(ToolName) + " " + std::string(Version));
+  app.footer(std::string(Details));
+  app.add_option("--beats", options.Beats, "Beats to serve (default 316, one full turn)")
+      ->type_name("N")
+      ->check(Count);
+  app.add_option("--press", presses, "Press Button1 after beat B; may be repeated (default 0)")
+      ->type_name("B")
+      ->check(Count);
+  app.add_option("--order", order, "Which timer a beat serves first: recent, timer1 or timer3")
+      ->type_name("ORDER")
+      ->check(CLI::IsMember(Orders));
+  auto* pngOption =
+      app.add_option("--png", png, "The paint box after the last beat, as PNG")->type_name("FILE");
+  auto* framesOption =
+      app.add_option("--frames", frames, "One PNG after beat 0 and every K-th beat, into DIR")
+          ->type_name("DIR");
+  app.add_option("--every", options.Every, "With --frames: a frame every K beats (default 1)")
+      ->type_name("K")
+      ->check(Count)
+      ->needs(framesOption);
+  auto* gifOption = app.add_option("--gif", gif, "An animated GIF of the run, at 64 beats a second")
+                        ->type_name("FILE");
+  auto* traceOption =
+      app.add_option("--trace", trace, "CSV of every handler call, - for standard output")
+          ->type_name("FILE|-");
+  auto* iconOption =
+      app.add_option("--icon", icon, "The program icon from the last picture, into DIR")
+          ->type_name("DIR");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return EarlyExit{0, app.help()};
+  } catch (const CLI::CallForVersion& version) {
+    return EarlyExit{0, std::string(version.what()) + "\n"};
+  } catch (const CLI::ParseError& error) {
+    return EarlyExit{2, Hint(error.what())};
+  }
+
+  if (options.Every == 0) return EarlyExit{2, Hint("--every: must be at least 1, not 0")};
+  std::ranges::sort(presses);
+  if (!presses.empty() && presses.back() > options.Beats) {
+    return EarlyExit{2, Hint("--press: " + std::to_string(presses.back()) +
+                             " is beyond the last beat, " + std::to_string(options.Beats))};
+  }
+  if (!presses.empty()) options.Presses = std::move(presses);
+  options.Order = Orders.at(order);
+  for (const auto* path : {pngOption, framesOption, gifOption, traceOption, iconOption}) {
+    if (path->count() > 0 && path->as<std::string>().empty()) {
+      return EarlyExit{2, Hint(path->get_name() + ": needs a name, not an empty one")};
+    }
+  }
+  if (pngOption->count() > 0) options.Png = png;
+  if (framesOption->count() > 0) options.FramesDirectory = frames;
+  if (gifOption->count() > 0) options.Gif = gif;
+  if (traceOption->count() > 0) options.Trace = trace;
+  if (iconOption->count() > 0) options.IconDirectory = icon;
+  return options;
+}
+
+}  // namespace ringwave::capture

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/BeatClock.h"
+
+namespace ringwave::capture {
+
+// What one run of the tool is asked to do. Every number has been checked: Beats, Every and each
+// press lie within 0 to 2147483647, Every is at least 1 and no press comes after the last beat.
+struct CaptureOptions {
+  std::int32_t Beats = 316;
+  // Each is the number of beats served before the press; in ascending order.
+  std::vector<std::int32_t> Presses{0};
+  ServiceOrder Order = ServiceOrder::MostRecentlyEnabledFirst;
+  std::optional<std::filesystem::path> Png;
+  std::optional<std::filesystem::path> FramesDirectory;
+  std::int32_t Every = 1;
+  std::optional<std::filesystem::path> Gif;
+  // "-" is standard output.
+  std::optional<std::string> Trace;
+  std::optional<std::filesystem::path> IconDirectory;
+
+  bool WritesAnything() const { return Png || FramesDirectory || Gif || Trace || IconDirectory; }
+};
+
+// The command line asked for no run: help or the version (Text to standard output, exit 0), or it
+// was bad (Text, one line, to standard error, exit 2).
+struct EarlyExit {
+  int Code = 0;
+  std::string Text;
+};
+
+using CommandLine = std::variant<CaptureOptions, EarlyExit>;
+
+// Parses the command line; nothing is opened or written here.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace ringwave::capture

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "tools/capture/CaptureOptions.h"
+#include "tools/capture/CaptureRun.h"
+
+namespace ringwave::capture {
+
+// One thing the tool writes, fed as the run goes. Nothing appears under its own name before
+// Commit: the run either delivers whole files or none.
+class CaptureOutput {
+ public:
+  virtual ~CaptureOutput() = default;
+  virtual void HandlerDone(const HandlerRecord&) {}
+  virtual void BeatDone(std::int32_t /*beat*/, const TCanvas& /*canvas*/) {}
+  // The run is over: writes the rest, still under the temporary name.
+  virtual void Finish(const TCanvas& canvas) = 0;
+  // Puts the finished file in place.
+  virtual void Commit() {}
+};
+
+// Opens every output the options ask for, so that a file that cannot be written fails with
+// WriteError before the run starts.
+std::vector<std::unique_ptr<CaptureOutput>> OpenOutputs(const CaptureOptions& options,
+                                                        const CaptureRun& run);
+
+}  // namespace ringwave::capture

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tools/capture/tests/CaptureTestSupport.h"
+
+namespace ringwave::capture::testing {
+namespace {
+
+struct OrderCase {
+  std::string Argument;
+  ServiceOrder Order;
+};
+
+const OrderCase Orders[] = {
+    {"recent", ServiceOrder::MostRecentlyEnabledFirst},
+    {"timer1", ServiceOrder::CreationOrder},
+    {"timer3", ServiceOrder::ReverseCreationOrder},
+};
+
+struct RunCase {
+  std::int32_t Beats;
+  std::vector<std::int32_t> Presses;  // none: the tool's default, one press at 0
+};
+
+const RunCase Runs[] = {
+    {0, {}},          // the pressed board
+    {100, {}},        // mid-sweep, odd rings on the move
+    {316, {}},        // a full turn
+    {324, {}},        // a full turn with Timer3 first
+    {120, {37}},      // a board that stood empty for 37 beats
+    {316, {0, 150}},  // a second press while both timers run
+    {60, {60}},       // a press after the last beat
+};
+
+std::string Describe(const OrderCase& order, const RunCase& run) {
+  std::ostringstream text;
+  text << order.Argument << "_" << run.Beats << "Beats";
+  for (const auto press : run.Presses) text << "_PressAt" << press;
+  return text.str();
+}
+
+void PrintTo(const OrderCase& order, std::ostream* out) {
+  *out << "--order " << order.Argument;
+}
+void PrintTo(const RunCase& run, std::ostream* out) {
+  *out << "--beats " << run.Beats;
+  for (const auto press : run.Presses) *out << " --press " << press;
+}
+
+// The first pixel where two pictures differ, or empty when they agree.
+std::string FirstDifference(const std::vector<Pixel>& actual, const std::vector<Pixel>& expected) {
+  if (actual.size() != expected.size()) {
+    return "size " + std::to_string(actual.size()) + " instead of " +
+           std::to_string(expected.size());
+  }
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] == expected[i]) continue;
+    std::ostringstream text;
+    text << "pixel (" << i % 450 << ", " << i / 450 << ") is " << std::hex << actual[i]
+         << " instead of " << expected[i];
+    return text.str();
+  }
+  return {};
+}
+
+std::vector<Pixel> ReferencePicture(ServiceOrder order, const RunCase& run) {
+  ReferenceRun reference(order);
+  const std::vector<std::int32_t> presses = run.Presses.empty() ? std::vector{0} : run.Presses;
+  std::int32_t served = 0;
+  for (const auto press : presses) {
+    reference.ServeBeats(press - served);
+    served = press;
+    reference.Press();
+  }
+  reference.ServeBeats(run.Beats - served);
+  return reference.Picture();
+}
+
+class CapturePngTest : public ::testing::TestWithParam<std::tuple<OrderCase, RunCase>> {};
+
+TEST_P(CapturePngTest, EqualsTheHeadlessSurfaceAfterTheSameRun) {
+  const auto& [order, run] = GetParam();
+  const ScratchDirectory scratch;
+  std::vector<std::string> arguments{
+      "--order", order.Argument, "--beats", std::to_string(run.Beats), "--png", "board.png"};
+  for (const auto press : run.Presses) {
+    arguments.insert(arguments.end(), {"--press", std::to_string(press)});
+  }
+  const auto result = RunCaptureTool(arguments, scratch);
+  ASSERT_EQ(result.ExitCode, 0) << result.Error;
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"board.png"});
+  EXPECT_EQ(ReadPngHeader(scratch / "board.png"), (PngHeader{450, 450, 8, 2}));
+  EXPECT_EQ(
+      FirstDifference(ReadPngPixels(scratch / "board.png"), ReferencePicture(order.Order, run)),
+      "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, CapturePngTest,
+                         ::testing::Combine(::testing::ValuesIn(Orders), ::testing::ValuesIn(Runs)),
+                         [](const auto& info) {
+                           return Describe(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+TEST(CaptureFramesTest, WritesBeatZeroAndEveryKthBeatAsTheSurfaceStoodThen) {
+  const ScratchDirectory scratch;
+  const auto result = RunCaptureTool(
+      {"--beats", "100", "--press", "30", "--frames", "out/frames", "--every", "40"}, scratch);
+  ASSERT_EQ(result.ExitCode, 0) << result.Error;
+  EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{
+                                   "out", "out/frames", "out/frames/frame-000000.png",
+                                   "out/frames/frame-000040.png", "out/frames/frame-000080.png"}));
+
+  ReferenceRun reference(ServiceOrder::MostRecentlyEnabledFirst);
+  const auto frame = [&](const char* name) { return ReadPngPixels(scratch / "out/frames" / name); };
+  EXPECT_EQ(FirstDifference(frame("frame-000000.png"), reference.Picture()), "");
+  reference.ServeBeats(30);
+  reference.Press();
+  reference.ServeBeats(10);
+  EXPECT_EQ(FirstDifference(frame("frame-000040.png"), reference.Picture()), "");
+  reference.ServeBeats(40);
+  EXPECT_EQ(FirstDifference(frame("frame-000080.png"), reference.Picture()), "");
+}
+
+TEST(CaptureFramesTest, WritesEveryBeatByDefault) {
+  const ScratchDirectory scratch;
+  const auto result = RunCaptureTool({"--beats", "3", "--frames", "."}, scratch);
+  ASSERT_EQ(result.ExitCode, 0) << result.Error;
+  EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"frame-000000.png", "frame-000001.png",
+                                                         "frame-000002.png", "frame-000003.png"}));
+  ReferenceRun reference(ServiceOrder::MostRecentlyEnabledFirst);
+  reference.Press();
+  reference.ServeBeats(3);
+  EXPECT_EQ(FirstDifference(ReadPngPixels(scratch / "frame-000003.png"), reference.Picture()), "");
+}
+
+}  // namespace
+}  // namespace ringwave::capture::testing

@@ -1,0 +1,114 @@
+#include "tools/capture/tests/CaptureTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "tools/capture/tests/CaptureToolPath.h"
+
+namespace ringwave::capture::testing {
+
+namespace {
+
+std::string Quoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (const char c : argument) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TForm1& CreateMainForm(TApplication& application) {
+  BoardVariables = BoardState{};
+  RequireDerivedFormResource = true;
+  return application.CreateForm<TForm1>();
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "capture-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchDirectory::Entries() const {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+    entries.push_back(std::filesystem::relative(entry.path(), path_).string());
+  }
+  std::ranges::sort(entries);
+  return entries;
+}
+
+ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
+                          const ScratchDirectory& scratch) {
+  // The captured streams live outside the scratch directory, which tests expect to stay empty.
+  const ScratchDirectory streams;
+  std::string command = "cd " + Quoted(scratch.Path().string()) + " && " + Quoted(CaptureToolPath);
+  for (const auto& argument : arguments) command += " " + Quoted(argument);
+  command += " >" + Quoted((streams / "out").string()) + " 2>" + Quoted((streams / "err").string());
+  const int status = std::system(command.c_str());
+  ToolResult result;
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Out = Contents(streams / "out");
+  result.Error = Contents(streams / "err");
+  return result;
+}
+
+ReferenceRun::ReferenceRun(ServiceOrder order)
+    : backend_(order), application_(backend_), form_(CreateMainForm(application_)) {}
+
+std::vector<Pixel> ReferenceRun::Picture() const {
+  const auto pixels = Canvas().Pixels();
+  return {pixels.begin(), pixels.end()};
+}
+
+std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path) {
+  QImage read;
+  if (!read.load(QString::fromStdString(path.string()), "png")) return {};
+  const QImage rgb = read.convertToFormat(QImage::Format_RGB32);
+  std::vector<Pixel> pixels;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* row = reinterpret_cast<const Pixel*>(rgb.constScanLine(y));
+    pixels.insert(pixels.end(), row, row + rgb.width());
+  }
+  return pixels;
+}
+
+PngHeader ReadPngHeader(const std::filesystem::path& path) {
+  // The signature (8 bytes), the IHDR chunk's length and type (8), then its fields.
+  const auto bytes = Contents(path);
+  if (bytes.size() < 26 || bytes.compare(12, 4, "IHDR") != 0) return {};
+  const auto byteAt = [&](std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); };
+  const auto word = [&](std::size_t at) {
+    return std::uint32_t{byteAt(at)} << 24 | std::uint32_t{byteAt(at + 1)} << 16 |
+           std::uint32_t{byteAt(at + 2)} << 8 | std::uint32_t{byteAt(at + 3)};
+  };
+  return {word(16), word(20), byteAt(24), byteAt(25)};
+}
+
+}  // namespace ringwave::capture::testing

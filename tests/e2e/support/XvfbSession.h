@@ -29,6 +29,8 @@ class XvfbSession {
   ScreenSize Screen() const { return screen_; }
   // A directory that lives as long as the session, for logs and the programs' runtime files.
   const std::filesystem::path& Scratch() const { return scratch_.Path(); }
+  // The server's process, for a test that makes the server go away under its clients.
+  pid_t Pid() const { return server_->Pid(); }
 
  private:
   ScreenSize screen_;

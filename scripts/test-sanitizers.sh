@@ -13,6 +13,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 # The headless soak runs a tenth of its default length: each beat is several times slower here.
 export RINGWAVE_SOAK_BEATS=${RINGWAVE_SOAK_BEATS:-1000000}
+# The real-window soak runs one minute of its three.
+export RINGWAVE_WINDOW_SOAK_SECONDS=${RINGWAVE_WINDOW_SOAK_SECONDS:-60}
 
 cd "$root/build-asan"
 ctest --output-on-failure --timeout 900 "$@"

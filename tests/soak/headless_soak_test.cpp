@@ -4,26 +4,25 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/Form1.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/soak/LiveHeap.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/EnvironmentNumber.h"
 
 namespace ringwave {
 namespace {
 
 using testing::LiveHeapBytes;
+using testing::PositiveNumberFromEnvironment;
 using testing::ReadBoard;
 using testing::SquareOffset;
 
@@ -41,19 +40,6 @@ constexpr std::int64_t WarmUpBeats = 20'000;
 // Slack for the heap between samples. Leaking a single block per sweep would pass it within the
 // first hundred thousand beats.
 constexpr std::int64_t HeapSlackBytes = 4096;
-
-// A whole number from the environment, or the fallback when the variable is not set.
-template <class Number>
-std::optional<Number> NumberFromEnvironment(const char* name, Number fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr) return fallback;
-  const std::string_view value(text);
-  Number number{};
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size() || number <= 0)
-    return std::nullopt;
-  return number;
-}
 
 std::int64_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -73,9 +59,10 @@ std::string Describe(const testing::BoardReading& reading) {
 }
 
 TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
-  const auto beats = NumberFromEnvironment<std::int64_t>("RINGWAVE_SOAK_BEATS", DefaultBeats);
+  const auto beats =
+      PositiveNumberFromEnvironment<std::int64_t>("RINGWAVE_SOAK_BEATS", DefaultBeats);
   ASSERT_TRUE(beats) << "RINGWAVE_SOAK_BEATS must be a positive whole number of beats";
-  const auto seed = NumberFromEnvironment<std::uint32_t>("RINGWAVE_SOAK_SEED", DefaultSeed);
+  const auto seed = PositiveNumberFromEnvironment<std::uint32_t>("RINGWAVE_SOAK_SEED", DefaultSeed);
   ASSERT_TRUE(seed) << "RINGWAVE_SOAK_SEED must be a positive whole number";
   std::cout << "soak: " << *beats << " beats, seed " << *seed << std::endl;
 

@@ -50,6 +50,7 @@ class ProgramUnderTest {
   void Close() const { connection_.SendDeleteMessage(window_); }
   void Unmap() const { connection_.Unmap(window_); }
   void Map() const { connection_.Map(window_); }
+  void Resize(int width, int height) const { connection_.Resize(window_, width, height); }
 
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds limit) {
     return process_.WaitForExit(limit);

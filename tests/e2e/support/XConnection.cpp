@@ -230,6 +230,11 @@ void XConnection::Map(WindowId window) const {
   Sync("mapping a window");
 }
 
+void XConnection::Resize(WindowId window, int width, int height) const {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  Sync("resizing a window");
+}
+
 WindowId XConnection::CreateCover(PixelBox screenBox, unsigned long colour) const {
   const Window cover = XCreateSimpleWindow(
       display_, Root(), screenBox.X, screenBox.Y, static_cast<unsigned>(screenBox.Width),

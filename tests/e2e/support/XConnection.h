@@ -53,6 +53,8 @@ class XConnection {
   void SendDeleteMessage(WindowId window) const;
   void Unmap(WindowId window) const;
   void Map(WindowId window) const;
+  // Resizes the window as a user dragging its border would; its top-left corner stays.
+  void Resize(WindowId window, int width, int height) const;
 
   // A plain window of this connection's own, filled with one colour and shown on top; gone with
   // DestroyWindow or with the connection.

@@ -1,0 +1,50 @@
+// The real window with every core of the machine busy: beats may come late and merge, but every
+// picture on the screen keeps the cell rule and is a frame of the true animation, so the two ring
+// drivers never fall out of step.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/e2e/AnimationWatch.h"
+#include "tests/e2e/support/XvfbSession.h"
+
+namespace ringwave::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto Watch = 10s;
+constexpr std::int64_t BeatsPerSecond = 64;
+
+TEST(UnderLoad, WithEveryCoreBusyThePictureKeepsTheCellRuleAndTheRingsStayInStep) {
+  XvfbSession server;
+  // One worker a core (0: as many as there are online), for longer than the test can take.
+  ChildProcess load({"stress-ng", "--cpu", "0", "--timeout", "120s", "--quiet"}, {},
+                    server.Scratch() / "stress-ng.log");
+  std::this_thread::sleep_for(500ms);
+  ASSERT_FALSE(load.WaitForExit(0ms)) << "stress-ng did not start: " << load.Output();
+
+  // Enough beats of the true animation for the watch even at full speed, and a little more.
+  const ReferenceAnimation reference(BeatsPerSecond * 14);
+  ProgramUnderTest program(server);
+  const auto first =
+      WatchPress(program, reference, PaintBox1Area, [&] { program.Click(CentreOf(Button1Area)); });
+  ASSERT_TRUE(first.Beat) << "the click showed no frame of the animation";
+  const auto frames = WatchAnimation(program, reference, Watch, first.Beat->FirstBeat);
+
+  EXPECT_EQ(FaultsIn(frames), "");
+  ASSERT_TRUE(frames.back().Beat);
+  const std::chrono::duration<double> watched = frames.back().Taken - frames.front().Taken;
+  const auto beats = frames.back().Beat->FirstBeat - first.Beat->FirstBeat;
+  std::cout << "under load: " << frames.size() << " screenshots, " << beats << " beats in "
+            << watched.count() << " s" << std::endl;
+  RecordProperty("beats_per_second", std::to_string(static_cast<double>(beats) / watched.count()));
+  // Slower is allowed; stopping is not.
+  EXPECT_GT(beats, BeatsPerSecond);
+  EXPECT_FALSE(program.WaitForExit(0ms));
+}
+
+}  // namespace
+}  // namespace ringwave::e2e

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <ctime>
@@ -83,6 +84,29 @@ class PaintBoxWidget final : public QWidget {
   QRect pending_;
 };
 
+// The program icon: the pattern itself, rendered at build time in every size the window system
+// may ask for and embedded as resources. A binary built without them has the stock icon.
+void SetProgramIcon() {
+  QIcon icon;
+  QDirIterator icons(":/icons", {"ringwave.png"}, QDir::Files, QDirIterator::Subdirectories);
+  while (icons.hasNext()) icon.addFile(icons.next());
+  QApplication::setWindowIcon(icon);
+}
+
+// The form's window. Decoding every size of the icon and sending it to the window system takes a
+// tenth of the start-up, so it waits until the window has painted once.
+class FormWindow final : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!iconPending_) return;
+    iconPending_ = false;
+    QTimer::singleShot(0, SetProgramIcon);
+  }
+
+ private:
+  bool iconPending_ = true;
+};
+
 std::int64_t MonotonicNowNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -93,12 +117,6 @@ std::int64_t MonotonicNowNs() {
 
 struct QtBackend::State final : ClockSource {
   State(int& argc, char** argv) : application(argc, argv) {
-    // The program icon: the pattern itself, rendered at build time in every size the window system
-    // may ask for and embedded as resources. A binary built without them has the stock icon.
-    QIcon icon;
-    QDirIterator icons(":/icons", {"ringwave.png"}, QDir::Files, QDirIterator::Subdirectories);
-    while (icons.hasNext()) icon.addFile(icons.next());
-    QApplication::setWindowIcon(icon);
     timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd < 0) throw std::runtime_error("no timer available (timerfd_create failed)");
     notifier = std::make_unique<QSocketNotifier>(timerFd, QSocketNotifier::Read);
@@ -150,7 +168,7 @@ TColor QtBackend::WindowColour() const {
 void QtBackend::Show(TForm& form) {
   // One window at a time: a form shown before is replaced with its widgets.
   state_->widgets.clear();
-  auto window = std::make_unique<QWidget>();
+  auto window = std::make_unique<FormWindow>();
   window->setWindowTitle(QString::fromStdString(form.Caption));
   window->setGeometry(form.Left, form.Top, form.ClientWidth, form.ClientHeight);
   QPushButton* firstInTabOrder = nullptr;

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -84,12 +85,20 @@ class PaintBoxWidget final : public QWidget {
   QRect pending_;
 };
 
+// Title bars and task bars show a window's icon at 16 to 64 pixels and task switchers at up to
+// 128. The 256 pixel size, three quarters of all the icon's pixels, would only add to the memory
+// that the window's icon holds; launchers take it from the installed icon theme.
+constexpr int LargestWindowIcon = 128;
+
 // The program icon: the pattern itself, rendered at build time in every size the window system
 // may ask for and embedded as resources. A binary built without them has the stock icon.
 void SetProgramIcon() {
   QIcon icon;
   QDirIterator icons(":/icons", {"ringwave.png"}, QDir::Files, QDirIterator::Subdirectories);
-  while (icons.hasNext()) icon.addFile(icons.next());
+  while (icons.hasNext()) {
+    const QString file = icons.next();
+    if (QImageReader(file).size().width() <= LargestWindowIcon) icon.addFile(file);
+  }
   QApplication::setWindowIcon(icon);
 }
 

@@ -47,12 +47,14 @@ PixelRect TCanvas::Clipped(PixelRect block) const {
 void TCanvas::Fill(PixelRect block, Pixel colour) {
   if (block.IsEmpty()) return;
   damage_ = damage_.United(block);
+  // Locals, not members: a store of a Pixel may alias the canvas's own int32 members, which would
+  // make the compiler reload them for every row.
+  const auto stride = static_cast<std::size_t>(width_);
   const auto rowLength = static_cast<std::size_t>(block.Right - block.Left);
-  for (auto y = block.Top; y < block.Bottom; ++y) {
-    const auto rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                          static_cast<std::size_t>(block.Left);
-    std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(rowStart), rowLength, colour);
-  }
+  Pixel* row = pixels_.data() + static_cast<std::size_t>(block.Top) * stride +
+               static_cast<std::size_t>(block.Left);
+  for (auto y = block.Top; y < block.Bottom; ++y, row += stride)
+    std::fill_n(row, rowLength, colour);
 }
 
 }  // namespace ringwave

@@ -39,8 +39,10 @@ void TApplication::EventDone() {
   for (const auto& form : forms_) {
     for (const auto& component : form->Components()) {
       if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
-        const auto damage = box->Canvas.TakeDamage();
-        if (!damage.IsEmpty()) backend_.Repaint(*box, damage);
+        auto& canvas = box->Canvas;
+        if (canvas.Damage().IsEmpty()) continue;
+        backend_.Repaint(*box, canvas.Damage());
+        canvas.ClearDamage();
       }
     }
   }

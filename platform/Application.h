@@ -26,8 +26,9 @@ class Backend {
   // Delivers events until Quit.
   virtual void RunLoop() = 0;
   virtual void Quit() = 0;
-  // Asks for one repaint of that part of the paint box.
-  virtual void Repaint(TPaintBox& box, PixelRect area) = 0;
+  // Asks for one repaint of what changed on the paint box: its blocks, all shown at once. The
+  // damage is the canvas's own and is cleared once this returns.
+  virtual void Repaint(TPaintBox& box, const Damage& damage) = 0;
   // Tells the user about an error that escaped a handler.
   virtual void ReportError(std::string_view message) = 0;
 };

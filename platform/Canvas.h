@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -24,8 +25,35 @@ struct PixelRect {
   std::int32_t Bottom = 0;
 
   bool IsEmpty() const { return Left >= Right || Top >= Bottom; }
+  std::int64_t Area() const;
+  bool Intersects(const PixelRect& other) const;
   PixelRect United(const PixelRect& other) const;
   bool operator==(const PixelRect&) const = default;
+};
+
+// What drawing changed: the blocks drawn and their bounding box. A repaint copies the blocks to
+// the screen and shows them all at once as the box. Once copying the blocks would cost as much as
+// copying the box, the box alone stands for them.
+class Damage {
+ public:
+  // Past this many blocks, the cost of a copy per block outweighs what they leave out of the box.
+  static constexpr std::size_t MostBlocks = 128;
+
+  void Add(const PixelRect& block);
+  void Add(const Damage& other);
+  void Clear();
+
+  bool IsEmpty() const { return bounds_.IsEmpty(); }
+  const PixelRect& Bounds() const { return bounds_; }
+  // Together they cover every changed pixel; when the box stands for them, this is the box alone.
+  std::span<const PixelRect> Blocks() const;
+
+ private:
+  PixelRect bounds_;
+  std::vector<PixelRect> blocks_;
+  std::int64_t blockArea_ = 0;
+  std::size_t nextPartner_ = 0;
+  bool boundsOnly_ = false;
 };
 
 // One Rectangle call as the program made it, before clipping.
@@ -60,8 +88,9 @@ class TCanvas {
   std::span<const Pixel> Pixels() const { return pixels_; }
   Pixel PixelAt(std::int32_t x, std::int32_t y) const;
 
-  // The bounding box of every pixel drawn since the last call; empty when nothing was.
-  PixelRect TakeDamage();
+  // Every block drawn since the last ClearDamage; empty when nothing was.
+  const ringwave::Damage& Damage() const { return damage_; }
+  void ClearDamage() { damage_.Clear(); }
 
   // Rectangle calls made since the canvas was built, visible or not.
   std::uint64_t RectangleCount() const { return rectangleCount_; }
@@ -75,7 +104,7 @@ class TCanvas {
   std::int32_t width_;
   std::int32_t height_;
   std::vector<Pixel> pixels_;
-  PixelRect damage_;
+  ringwave::Damage damage_;
   std::uint64_t rectangleCount_ = 0;
   std::vector<RectangleCall>* log_ = nullptr;
 };

@@ -98,7 +98,7 @@ TEST_P(RectangleRule, EqualColoursFillTheClippedBlock) {
                               return PixelOf(inside ? clBlack : Background);
                             }),
             "");
-  EXPECT_EQ(canvas.TakeDamage(), changed);
+  EXPECT_EQ(canvas.Damage().Bounds(), changed);
 }
 
 // Different colours: the outline is the ring of the whole block, so a clipped edge shows inside
@@ -119,7 +119,7 @@ TEST_P(RectangleRule, DifferentColoursOutlineTheBlockInPenAndFillItWithBrush) {
                               return PixelOf(onOutline ? Red : Blue);
                             }),
             "");
-  EXPECT_EQ(canvas.TakeDamage(), c.Changed);
+  EXPECT_EQ(canvas.Damage().Bounds(), c.Changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, RectangleRule, ::testing::ValuesIn(RectangleCases));
@@ -138,7 +138,7 @@ TEST(Rectangle, EmptyAndInvertedBlocksSetNothing) {
     EXPECT_EQ(
         FirstDifference(canvas, [](std::int32_t, std::int32_t) { return PixelOf(Background); }),
         "");
-    EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+    EXPECT_TRUE(canvas.Damage().IsEmpty());
     EXPECT_EQ(canvas.RectangleCount(), 1u);
   }
 }
@@ -177,7 +177,7 @@ TEST(CanvasColours, RepeatedAssignmentsChangeNothing) {
   repeated.Rectangle(100, 100, 130, 130);
 
   EXPECT_TRUE(std::ranges::equal(once.Pixels(), repeated.Pixels()));
-  EXPECT_EQ(once.TakeDamage(), repeated.TakeDamage());
+  EXPECT_EQ(once.Damage().Bounds(), repeated.Damage().Bounds());
   EXPECT_EQ(repeated.Pen.Color, clBlack);
   EXPECT_EQ(repeated.Brush.Color, clWhite);
 }
@@ -193,32 +193,98 @@ TEST(CanvasColours, StartAsBlackPenAndWhiteBrushAndStayAsLastSet) {
   EXPECT_EQ(canvas.PixelAt(11, 11), PixelOf(clWhite));
 }
 
-TEST(CanvasDamage, IsTheBoundingBoxOfEveryBlockDrawnSinceTheLastTake) {
+std::vector<PixelRect> BlocksOf(const Damage& damage) {
+  return {damage.Blocks().begin(), damage.Blocks().end()};
+}
+
+TEST(CanvasDamage, ListsEveryBlockDrawnSinceTheLastClearAsClippedAndTheirBoundingBox) {
   TCanvas canvas(Side, Side, Background);
   canvas.Pen.Color = clBlack;
   canvas.Brush.Color = clBlack;
   canvas.Rectangle(10, 20, 35, 45);
   canvas.Rectangle(300, 5, 310, 15);
+  // A different brush fills inside the outline: still one block.
+  canvas.Brush.Color = clWhite;
   canvas.Rectangle(440, 440, 465, 465);
-  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{10, 5, 450, 450}));
-  EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+  EXPECT_EQ(canvas.Damage().Bounds(), (PixelRect{10, 5, 450, 450}));
+  EXPECT_EQ(BlocksOf(canvas.Damage()),
+            (std::vector<PixelRect>{{10, 20, 35, 45}, {300, 5, 310, 15}, {440, 440, 450, 450}}));
 
+  canvas.ClearDamage();
+  EXPECT_TRUE(canvas.Damage().IsEmpty());
+  EXPECT_TRUE(canvas.Damage().Blocks().empty());
   canvas.Rectangle(200, 200, 225, 225);
-  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{200, 200, 225, 225}));
+  EXPECT_EQ(BlocksOf(canvas.Damage()), (std::vector<PixelRect>{{200, 200, 225, 225}}));
 }
 
 TEST(CanvasDamage, StaysEmptyWhenNothingOnTheSurfaceWasDrawn) {
   TCanvas canvas(Side, Side, Background);
-  EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+  EXPECT_TRUE(canvas.Damage().IsEmpty());
   canvas.Rectangle(450, 0, 475, 25);
   canvas.Rectangle(-25, -25, 0, 0);
   canvas.Rectangle(30, 30, 20, 20);
-  EXPECT_TRUE(canvas.TakeDamage().IsEmpty());
+  EXPECT_TRUE(canvas.Damage().IsEmpty());
+  EXPECT_TRUE(canvas.Damage().Blocks().empty());
 
   // Blocks off the surface do not widen the damage of one that is on it.
   canvas.Rectangle(100, 100, 110, 110);
   canvas.Rectangle(500, 500, 600, 600);
-  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{100, 100, 110, 110}));
+  EXPECT_EQ(BlocksOf(canvas.Damage()), (std::vector<PixelRect>{{100, 100, 110, 110}}));
+}
+
+// Blocks that mostly overlap merge; once the blocks cost as much to copy as their box, the box
+// stands for them until the next clear.
+TEST(Damage, MergesOverlapsAndGivesWayToTheBoundingBoxWhenTheBlocksCoverAsMuch) {
+  struct Case {
+    const char* Name;
+    std::vector<PixelRect> Drawn;
+    std::vector<PixelRect> Blocks;
+  };
+  const Case cases[] = {
+      {"apart", {{0, 0, 25, 25}, {50, 0, 75, 25}}, {{0, 0, 25, 25}, {50, 0, 75, 25}}},
+      {"a square drawn again a pixel on merges with its earlier self",
+       {{0, 0, 25, 25}, {200, 200, 225, 225}, {1, 0, 26, 25}},
+       {{0, 0, 26, 25}, {200, 200, 225, 225}}},
+      {"one over the other", {{0, 0, 25, 25}, {0, 0, 25, 25}}, {{0, 0, 25, 25}}},
+      {"corners overlapping stay apart while their union is larger than the two",
+       {{0, 0, 20, 20}, {10, 10, 30, 30}},
+       {{0, 0, 20, 20}, {10, 10, 30, 30}}},
+      {"side by side, covering their box", {{0, 0, 25, 25}, {25, 0, 50, 25}}, {{0, 0, 50, 25}}},
+      {"a later block after the box took over",
+       {{0, 0, 10, 10}, {10, 0, 20, 10}, {100, 100, 110, 110}},
+       {{0, 0, 110, 110}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Damage damage;
+    for (const auto& block : c.Drawn) damage.Add(block);
+    EXPECT_EQ(BlocksOf(damage), c.Blocks);
+    damage.Clear();
+    damage.Add({5, 5, 6, 6});
+    EXPECT_EQ(BlocksOf(damage), (std::vector<PixelRect>{{5, 5, 6, 6}})) << "after a clear";
+  }
+}
+
+TEST(Damage, GivesWayToTheBoundingBoxPastTheMostBlocks) {
+  Damage damage;
+  // Single pixels on a diagonal: their box is far larger than they are.
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(Damage::MostBlocks); ++i)
+    damage.Add({i * 2, i * 2, i * 2 + 1, i * 2 + 1});
+  EXPECT_EQ(damage.Blocks().size(), Damage::MostBlocks);
+  damage.Add({400, 400, 401, 401});
+  EXPECT_EQ(BlocksOf(damage), (std::vector<PixelRect>{{0, 0, 401, 401}}));
+}
+
+TEST(Damage, AddingAnotherDamageAddsItsBlocks) {
+  Damage beat;
+  beat.Add({0, 0, 25, 25});
+  beat.Add({400, 400, 425, 425});
+  Damage pending;
+  pending.Add({200, 200, 225, 225});
+  pending.Add(beat);
+  EXPECT_EQ(pending.Bounds(), (PixelRect{0, 0, 425, 425}));
+  EXPECT_EQ(BlocksOf(pending),
+            (std::vector<PixelRect>{{200, 200, 225, 225}, {0, 0, 25, 25}, {400, 400, 425, 425}}));
 }
 
 TEST(CanvasRecording, CountsAndLogsEveryCallAsMadeVisibleOrNot) {

@@ -154,11 +154,51 @@ TEST_F(FormTest, APressRunsButton1ClickAndTimer1TicksFromTheNextBeat) {
   EXPECT_EQ(handlersRun, (std::vector<std::string>{"Button1Click"}));
   // The whole board was painted: one repaint of the paint box, of all of it.
   EXPECT_EQ(backend.RepaintRequests(), 1u);
-  EXPECT_EQ(backend.LastRepaint(), (PixelRect{0, 0, 450, 450}));
+  EXPECT_EQ(backend.LastRepaint().Bounds(), (PixelRect{0, 0, 450, 450}));
   EXPECT_TRUE(form.Timer1->Enabled());
 
   backend.ServeBeat();
   EXPECT_EQ(handlersRun, (std::vector<std::string>{"Button1Click", "Timer1Timer"}));
+}
+
+// A beat's repaint lists the squares drawn, not just their box: every pixel the beat changed lies
+// in one of its blocks, and over a turn the blocks are a small part of the boxes.
+TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
+  auto& form = application.CreateForm<TForm1>();
+  form.Button1->Click();
+  const TCanvas& canvas = form.PaintBox1->Canvas;
+  std::vector<Pixel> before(canvas.Pixels().begin(), canvas.Pixels().end());
+  std::int64_t blockArea = 0;
+  std::int64_t boxArea = 0;
+  constexpr int BeatsInATurn = 316;
+  for (int beat = 1; beat <= BeatsInATurn; ++beat) {
+    const auto requests = backend.RepaintRequests();
+    backend.ServeBeat();
+    const Damage& repaint = backend.LastRepaint();
+    const auto changedOutside = [&] {
+      for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+        for (std::int32_t x = 0; x < canvas.Width(); ++x) {
+          if (canvas.PixelAt(x, y) == before[static_cast<std::size_t>(y * canvas.Width() + x)])
+            continue;
+          const bool inBlock =
+              backend.RepaintRequests() > requests &&
+              std::ranges::any_of(repaint.Blocks(), [&](const PixelRect& block) {
+                return x >= block.Left && x < block.Right && y >= block.Top && y < block.Bottom;
+              });
+          if (!inBlock) return true;
+        }
+      }
+      return false;
+    };
+    ASSERT_FALSE(changedOutside()) << "beat " << beat;
+    if (backend.RepaintRequests() > requests) {
+      for (const auto& block : repaint.Blocks()) blockArea += block.Area();
+      boxArea += repaint.Bounds().Area();
+    }
+    before.assign(canvas.Pixels().begin(), canvas.Pixels().end());
+  }
+  ASSERT_GT(boxArea, 0);
+  EXPECT_LT(blockArea * 3, boxArea);
 }
 
 // A small window of its own whose handlers do what the test asks, so they can fail.
@@ -253,7 +293,7 @@ TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_THAT(backend.Errors()[0], HasSubstr("StarterClick"));
   EXPECT_THAT(backend.Errors()[0], HasSubstr("no drawing context"));
   EXPECT_TRUE(form.Ticker->Enabled());
-  EXPECT_EQ(backend.LastRepaint(), (PixelRect{0, 0, 10, 10}));
+  EXPECT_EQ(backend.LastRepaint().Bounds(), (PixelRect{0, 0, 10, 10}));
 
   application.Run();  // until the sixth tick closes the form
   EXPECT_EQ(tickBeats, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
@@ -264,7 +304,7 @@ TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_THAT(backend.Errors()[2], HasSubstr("TickerTimer"));
   // One repaint per event, the failed ones included.
   EXPECT_EQ(backend.RepaintRequests(), 7u);
-  EXPECT_EQ(backend.LastRepaint(), (PixelRect{60, 20, 65, 25}));
+  EXPECT_EQ(backend.LastRepaint().Bounds(), (PixelRect{60, 20, 65, 25}));
   EXPECT_EQ(form.Surface->Canvas.PixelAt(40, 20), PixelOf(clBlack));
 }
 

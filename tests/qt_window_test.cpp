@@ -209,15 +209,49 @@ TEST_F(QtWindowTest, Button1HasTheFocusAndTheKeyboardPressesIt) {
   EXPECT_EQ(Runs("Button1Click"), 2);
 }
 
+// Draws a black block on the paint box's canvas and, unless told not to, asks for its repaint as
+// the end of an event does.
+void DrawBlock(TPaintBox& box, PixelRect block, bool repaint = true) {
+  box.Canvas.Pen.Color = clBlack;
+  box.Canvas.Brush.Color = clBlack;
+  box.Canvas.Rectangle(block.Left, block.Top, block.Right, block.Bottom);
+  if (repaint) Platform->Repaint(box, box.Canvas.Damage());
+  box.Canvas.ClearDamage();
+}
+
 // Two events handled before the paint box is painted again, as when the loop falls behind.
 TEST_F(QtWindowTest, RepaintsThatPileUpReachThePaintBoxAsOneRectangle) {
   PaintRegions paints;
   Platform->NativeWidget(*form->PaintBox1)->installEventFilter(&paints);
-  Platform->Repaint(*form->PaintBox1, {10, 20, 35, 45});
-  Platform->Repaint(*form->PaintBox1, {300, 400, 310, 410});
+  DrawBlock(*form->PaintBox1, {10, 20, 35, 45});
+  DrawBlock(*form->PaintBox1, {300, 400, 310, 410});
   QTest::qWait(50);
   ASSERT_EQ(paints.Regions.size(), 1u);
   EXPECT_EQ(paints.Regions.front(), QRegion(10, 20, 300, 390));
+  EXPECT_EQ(FirstDifference(OnScreen(), form->PaintBox1->Canvas), "");
+}
+
+// Within the one rectangle, the window takes only the blocks that changed from the canvas; a paint
+// that Qt asks for itself, or a grab, takes all of it.
+TEST_F(QtWindowTest, ARepaintCopiesOnlyTheChangedBlocksIntoTheWindow) {
+  auto& box = *form->PaintBox1;
+  const auto background = PixelOf(Platform->WindowColour()) & 0xFFFFFFu;
+  QTest::qWait(50);
+  DrawBlock(box, {100, 100, 150, 150}, false);
+  DrawBlock(box, {10, 10, 35, 35});
+  DrawBlock(box, {300, 300, 325, 325});
+  const QImage grab = window->grab().toImage();
+  EXPECT_EQ(FirstDifference(grab, box.Canvas), "");
+  QTest::qWait(50);
+
+  const QImage screen = OnScreen();
+  EXPECT_EQ(RgbAt(screen, 10, 10), 0u);
+  EXPECT_EQ(RgbAt(screen, 324, 324), 0u);
+  EXPECT_EQ(RgbAt(screen, 125, 125), background) << "a block drawn with no repaint was copied";
+
+  Platform->NativeWidget(box)->update();
+  QTest::qWait(50);
+  EXPECT_EQ(FirstDifference(OnScreen(), box.Canvas), "");
 }
 
 TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {

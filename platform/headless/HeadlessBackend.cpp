@@ -24,9 +24,9 @@ void HeadlessBackend::RunLoop() {
   while (!quitRequested_ && wakeNs_) ServeBeat();
 }
 
-void HeadlessBackend::Repaint(TPaintBox&, PixelRect area) {
+void HeadlessBackend::Repaint(TPaintBox&, const Damage& damage) {
   ++repaintRequests_;
-  lastRepaint_ = area;
+  lastRepaint_ = damage;
 }
 
 void HeadlessBackend::ReportError(std::string_view message) {

@@ -27,7 +27,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   bool QuitRequested() const { return quitRequested_; }
   const std::vector<std::string>& Errors() const { return errors_; }
   std::uint64_t RepaintRequests() const { return repaintRequests_; }
-  PixelRect LastRepaint() const { return lastRepaint_; }
+  const Damage& LastRepaint() const { return lastRepaint_; }
 
   ClockSource& Clock() override { return *this; }
   ServiceOrder Order() const override { return order_; }
@@ -36,7 +36,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   // Serves beats until Quit, or until no timer runs, since then nothing can happen any more.
   void RunLoop() override;
   void Quit() override { quitRequested_ = true; }
-  void Repaint(TPaintBox& box, PixelRect area) override;
+  void Repaint(TPaintBox& box, const Damage& damage) override;
   // Writes the message to standard error and keeps it.
   void ReportError(std::string_view message) override;
 
@@ -52,7 +52,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   bool quitRequested_ = false;
   std::vector<std::string> errors_;
   std::uint64_t repaintRequests_ = 0;
-  PixelRect lastRepaint_;
+  Damage lastRepaint_;
 };
 
 }  // namespace ringwave

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDirIterator>
 #include <QIcon>
 #include <QImage>
@@ -38,51 +39,75 @@ class PaintBoxWidget final : public QWidget {
     setFocusPolicy(Qt::NoFocus);
   }
 
-  // Widens the area still waiting to be painted, so that Qt always holds one rectangle: a region
-  // of several would reach the X server as several images, and a frame could show half a beat.
-  // The area is in pixels of the canvas.
-  void Invalidate(const QRect& area) {
-    pending_ = pending_.united(WidgetArea(area));
-    update(pending_);
+  // Adds to what is still waiting to be painted. Qt is asked for the bounding box alone, so that
+  // it always holds one rectangle: a region of several would reach the X server as several images,
+  // and a frame could show half a beat.
+  void Invalidate(const Damage& damage) {
+    pending_.Add(damage);
+    update(WidgetArea(pending_.Bounds()));
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    pending_ = QRect();
     QPainter painter(this);
+    // A grab paints into a pixmap of its own, which shows nothing of an earlier paint.
+    QBackingStore* store = backingStore();
+    const bool intoWindow = store != nullptr && redirected(nullptr) == store->paintDevice();
     const qreal ratio = devicePixelRatioF();
     const qreal wholeRatio = WholeRatio(ratio);
-    if (wholeRatio == ratio) {
-      painter.drawImage(event->rect(), image_, event->rect());
+    if (wholeRatio != ratio) {
+      if (intoWindow) pending_.Clear();
+      // A fractional ratio would make board pixels unevenly sized: paint whole blocks of device
+      // pixels and leave the remaining strip in the window's background.
+      painter.scale(1 / ratio, 1 / ratio);
+      const QRect board(0, 0, static_cast<int>(image_.width() * wholeRatio),
+                        static_cast<int>(image_.height() * wholeRatio));
+      painter.fillRect(QRect(QPoint(0, 0), size() * ratio), palette().window());
+      painter.drawImage(board, image_);
       return;
     }
-    // A fractional ratio would make board pixels unevenly sized: paint whole blocks of device
-    // pixels and leave the remaining strip in the window's background.
-    painter.scale(1 / ratio, 1 / ratio);
-    const QRect board(0, 0, static_cast<int>(image_.width() * wholeRatio),
-                      static_cast<int>(image_.height() * wholeRatio));
-    painter.fillRect(QRect(QPoint(0, 0), size() * ratio), palette().window());
-    painter.drawImage(board, image_);
+    if (intoWindow) {
+      const bool onlyPending = event->region() == QRegion(ToQRect(pending_.Bounds()));
+      // Outside the changed blocks the window already shows the canvas, unless Qt has lost its
+      // copy: it then asks for the whole paint box, which a bounding box of all of it cannot tell
+      // apart from an update of ours.
+      if (onlyPending && event->rect() != rect()) {
+        for (const PixelRect& block : pending_.Blocks()) {
+          const QRect area = ToQRect(block);
+          painter.drawImage(area, image_, area);
+        }
+        pending_.Clear();
+        return;
+      }
+      pending_.Clear();
+    }
+    painter.drawImage(event->rect(), image_, event->rect());
   }
 
  private:
   static qreal WholeRatio(qreal ratio) { return std::max<qreal>(1, std::floor(ratio)); }
 
+  static QRect ToQRect(const PixelRect& area) {
+    return {area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top};
+  }
+
   // At a fractional ratio a canvas pixel is a block of WholeRatio device pixels, which is not one
   // pixel of the widget's own coordinates: map the area, rounding outward, with a pixel to spare
   // for Qt's own rounding of the fractional clip.
-  QRect WidgetArea(const QRect& canvasArea) const {
+  QRect WidgetArea(const PixelRect& canvasArea) const {
     const qreal ratio = devicePixelRatioF();
     const qreal scale = WholeRatio(ratio) / ratio;
-    if (scale == 1) return canvasArea;
-    return QRectF(canvasArea.x() * scale, canvasArea.y() * scale, canvasArea.width() * scale,
-                  canvasArea.height() * scale)
+    if (scale == 1) return ToQRect(canvasArea);
+    return QRectF(canvasArea.Left * scale, canvasArea.Top * scale,
+                  (canvasArea.Right - canvasArea.Left) * scale,
+                  (canvasArea.Bottom - canvasArea.Top) * scale)
         .toAlignedRect()
         .adjusted(-1, -1, 1, 1);
   }
 
   QImage image_;
-  QRect pending_;
+  // Drawn on the canvas since the window was last painted from it.
+  Damage pending_;
 };
 
 // Title bars and task bars show a window's icon at 16 to 64 pixels and task switchers at up to
@@ -213,11 +238,10 @@ void QtBackend::Quit() {
   QApplication::quit();
 }
 
-void QtBackend::Repaint(TPaintBox& box, PixelRect area) {
+void QtBackend::Repaint(TPaintBox& box, const Damage& damage) {
   const auto found = state_->widgets.find(&box);
   if (found == state_->widgets.end()) return;  // not shown yet: the first paint shows it all
-  static_cast<PaintBoxWidget*>(found->second)
-      ->Invalidate(QRect(area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top));
+  static_cast<PaintBoxWidget*>(found->second)->Invalidate(damage);
 }
 
 void QtBackend::ReportError(std::string_view message) {

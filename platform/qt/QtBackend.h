@@ -24,7 +24,7 @@ class QtBackend final : public Backend {
   void Show(TForm& form) override;
   void RunLoop() override;
   void Quit() override;
-  void Repaint(TPaintBox& box, PixelRect area) override;
+  void Repaint(TPaintBox& box, const Damage& damage) override;
   // Shows a dialog without a nested event loop, so no handler runs inside another.
   void ReportError(std::string_view message) override;
 

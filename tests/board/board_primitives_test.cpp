@@ -211,7 +211,7 @@ TEST_F(BoardPrimitives, RadiusFiveIsWhollyOutsideThePaintBox) {
         const auto countBefore = canvas.RectangleCount();
         board.DrawRing(Centre, Centre, offsetX, offsetY, Cell, shade, 5);
         ASSERT_EQ(canvas.RectangleCount() - countBefore, 41u);
-        ASSERT_TRUE(canvas.TakeDamage().IsEmpty()) << "a pixel was drawn at offsets (" << offsetX
+        ASSERT_TRUE(canvas.Damage().IsEmpty()) << "a pixel was drawn at offsets (" << offsetX
                                                    << ", " << offsetY << "), shade " << shade;
       }
     }

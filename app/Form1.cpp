@@ -73,6 +73,12 @@ const FormDescription Form1Description{.Left = 771,
 
 TForm1::TForm1(TApplication& owner) : TForm(owner, "TForm1", &Form1Description) {}
 
+TForm1& CreateFreshForm1(TApplication& application) {
+  BoardVariables = BoardState{};
+  RequireDerivedFormResource = true;
+  return application.CreateForm<TForm1>();
+}
+
 void TForm1::BindField(std::string_view name, TComponent& component) {
   Form1Members.BindField(*this, name, component);
 }

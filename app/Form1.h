@@ -31,4 +31,8 @@ class TForm1 : public TForm {
 // The description Form1 is built from.
 extern const FormDescription Form1Description;
 
+// Creates Form1 as a fresh start of the program has it: from its description, on zeroed board
+// variables. For tools and tests that run the window again and again in one process.
+TForm1& CreateFreshForm1(TApplication& application);
+
 }  // namespace ringwave

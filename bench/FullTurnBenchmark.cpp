@@ -31,13 +31,8 @@ constexpr char BareFillName[] = "BareFillOfTheSameRectangles";
 struct FreshProgram {
   HeadlessBackend backend;
   TApplication application{backend};
-  TForm1& form = CreateForm(application);
+  TForm1& form = CreateFreshForm1(application);
 
-  static TForm1& CreateForm(TApplication& application) {
-    BoardVariables = BoardState{};
-    RequireDerivedFormResource = true;
-    return application.CreateForm<TForm1>();
-  }
   void RunFullTurn() {
     form.Button1->Click();
     backend.ServeBeats(FullTurnBeats);

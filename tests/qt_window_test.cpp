@@ -78,7 +78,7 @@ testing::BoardReading ReadBoardIn(const QImage& image) {
 TCanvas HeadlessPressPicture() {
   HeadlessBackend backend;
   TApplication application(backend);
-  auto& form = application.CreateForm<TForm1>();
+  auto& form = CreateFreshForm1(application);
   form.Button1->Click();
   TCanvas picture = form.PaintBox1->Canvas;
   BoardVariables = {};
@@ -101,9 +101,7 @@ class PaintRegions final : public QObject {
 class QtWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BoardVariables = {};
-    RequireDerivedFormResource = true;
-    form = &application.CreateForm<TForm1>();
+    form = &CreateFreshForm1(application);
     application.AfterHandler = [this](const TNotifyEvent& handler) {
       handlersRun.emplace_back(handler.Name());
       if (handler.Name() == "Button1Click") pressGrabs.push_back(window->grab().toImage());
@@ -282,9 +280,8 @@ TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {
 }
 
 TEST(QtMainWindow, ClosingTheWindowEndsTheLoop) {
-  BoardVariables = {};
   TApplication application(*Platform);
-  application.CreateForm<TForm1>();
+  CreateFreshForm1(application);
   int ticks = 0;
   application.AfterHandler = [&](const TNotifyEvent& handler) {
     if (handler.Name() == "Timer1Timer") ++ticks;

@@ -5,8 +5,7 @@
 namespace ringwave::testing {
 
 FormRun::FormRun(ServiceOrder order)
-    : platform_(order), application_(platform_), form_(application_.CreateForm<TForm1>()) {
-  BoardVariables = {};
+    : platform_(order), application_(platform_), form_(CreateFreshForm1(application_)) {
   form_.PaintBox1->Canvas.RecordInto(&rectangles_);
   application_.AfterHandler = [this](const TNotifyEvent& handler) { Record(handler); };
 }

@@ -68,8 +68,7 @@ TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
 
   HeadlessBackend backend;
   TApplication application(backend);
-  RequireDerivedFormResource = true;
-  auto& form = application.CreateForm<TForm1>();
+  auto& form = CreateFreshForm1(application);
   const TCanvas& canvas = form.PaintBox1->Canvas;
 
   std::mt19937 random(*seed);

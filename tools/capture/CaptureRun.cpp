@@ -2,18 +2,8 @@
 
 namespace ringwave::capture {
 
-namespace {
-
-TForm1& CreateMainForm(TApplication& application) {
-  BoardVariables = BoardState{};
-  RequireDerivedFormResource = true;
-  return application.CreateForm<TForm1>();
-}
-
-}  // namespace
-
 CaptureRun::CaptureRun(ServiceOrder order)
-    : backend_(order), application_(backend_), form_(CreateMainForm(application_)) {
+    : backend_(order), application_(backend_), form_(CreateFreshForm1(application_)) {
   application_.AfterHandler = [this](const TNotifyEvent& handler) { HandlerDone(handler); };
 }
 

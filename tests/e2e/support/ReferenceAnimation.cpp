@@ -25,10 +25,9 @@ Image PictureOf(const TCanvas& canvas) {
 }  // namespace
 
 ReferenceAnimation::ReferenceAnimation(std::int64_t beats) {
-  BoardVariables = {};
   HeadlessBackend platform;
   TApplication application(platform);
-  auto& form = application.CreateForm<TForm1>();
+  auto& form = CreateFreshForm1(application);
   form.Button1->Click();
   const TCanvas& canvas = form.PaintBox1->Canvas;
   pressedBoard_ = PictureOf(canvas);

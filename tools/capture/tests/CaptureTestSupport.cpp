@@ -34,12 +34,6 @@ std::string Contents(const std::filesystem::path& path) {
   return text.str();
 }
 
-TForm1& CreateMainForm(TApplication& application) {
-  BoardVariables = BoardState{};
-  RequireDerivedFormResource = true;
-  return application.CreateForm<TForm1>();
-}
-
 }  // namespace
 
 ScratchDirectory::ScratchDirectory() {
@@ -80,7 +74,7 @@ ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
 }
 
 ReferenceRun::ReferenceRun(ServiceOrder order)
-    : backend_(order), application_(backend_), form_(CreateMainForm(application_)) {}
+    : backend_(order), application_(backend_), form_(CreateFreshForm1(application_)) {}
 
 std::vector<Pixel> ReferenceRun::Picture() const {
   const auto pixels = Canvas().Pixels();

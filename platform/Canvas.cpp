@@ -24,25 +24,31 @@ void Damage::Add(const PixelRect& block) {
   bounds_ = bounds_.United(block);
   if (boundsOnly_) return;
   // A square drawn again a pixel further on mostly covers its earlier self: their union costs
-  // less to copy than the two. A ring is drawn again in the order it was first drawn, so the block
-  // after the last one merged is tried first.
+  // less to copy than the two. Such a partner starts near the block, so only the latest blocks
+  // starting in the cells around its corner are tried.
   const auto merges = [&](const PixelRect& earlier) {
     return earlier.Intersects(block) &&
            earlier.United(block).Area() <= earlier.Area() + block.Area();
   };
-  auto earlier = blocks_.end();
-  if (nextPartner_ < blocks_.size() && merges(blocks_[nextPartner_]))
-    earlier = blocks_.begin() + static_cast<std::ptrdiff_t>(nextPartner_);
-  else
-    earlier = std::ranges::find_if(blocks_, merges);
-  if (earlier != blocks_.end()) {
-    const auto merged = earlier->United(block);
-    blockArea_ += merged.Area() - earlier->Area();
-    *earlier = merged;
-    nextPartner_ = static_cast<std::size_t>(earlier - blocks_.begin()) + 1;
+  const auto cornerX = block.Left >> CellShift;
+  const auto cornerY = block.Top >> CellShift;
+  PixelRect* partner = nullptr;
+  for (auto y = cornerY - 1; y <= cornerY + 1 && partner == nullptr; ++y) {
+    for (auto x = cornerX - 1; x <= cornerX + 1 && partner == nullptr; ++x) {
+      const auto latest = latestStartingIn_[CellAt(x, y)];
+      if (latest != 0 && merges(blocks_[latest - 1u])) partner = &blocks_[latest - 1u];
+    }
+  }
+  if (partner != nullptr) {
+    const auto merged = partner->United(block);
+    blockArea_ += merged.Area() - partner->Area();
+    *partner = merged;
+    latestStartingIn_[CellAt(merged.Left >> CellShift, merged.Top >> CellShift)] =
+        static_cast<std::uint8_t>(partner - blocks_.data() + 1);
   } else {
     blocks_.push_back(block);
     blockArea_ += block.Area();
+    latestStartingIn_[CellAt(cornerX, cornerY)] = static_cast<std::uint8_t>(blocks_.size());
   }
   // One block is its own box.
   if (blocks_.size() > MostBlocks || (blocks_.size() > 1 && blockArea_ >= bounds_.Area())) {
@@ -63,8 +69,13 @@ void Damage::Clear() {
   bounds_ = {};
   blocks_.clear();
   blockArea_ = 0;
-  nextPartner_ = 0;
+  latestStartingIn_.fill(0);
   boundsOnly_ = false;
+}
+
+std::size_t Damage::CellAt(std::int32_t x, std::int32_t y) {
+  // The grid repeats every GridSide cells; a block from the repeat is only a wasted try.
+  return static_cast<std::size_t>((y & (GridSide - 1)) * GridSide + (x & (GridSide - 1)));
 }
 
 std::span<const PixelRect> Damage::Blocks() const {

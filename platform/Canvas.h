@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -38,6 +39,7 @@ class Damage {
  public:
   // Past this many blocks, the cost of a copy per block outweighs what they leave out of the box.
   static constexpr std::size_t MostBlocks = 128;
+  static_assert(MostBlocks < 255, "a block's index is kept in a byte");
 
   void Add(const PixelRect& block);
   void Add(const Damage& other);
@@ -51,8 +53,14 @@ class Damage {
  private:
   PixelRect bounds_;
   std::vector<PixelRect> blocks_;
+  // Blocks are found by the cell of their top-left corner on a grid of 16-pixel cells.
+  static constexpr int CellShift = 4;
+  static constexpr std::int32_t GridSide = 32;
+  static std::size_t CellAt(std::int32_t x, std::int32_t y);
+
   std::int64_t blockArea_ = 0;
-  std::size_t nextPartner_ = 0;
+  // For each cell, one more than the index of the latest block starting in it; 0 for none.
+  std::array<std::uint8_t, GridSide * GridSide> latestStartingIn_{};
   bool boundsOnly_ = false;
 };
 

@@ -141,6 +141,14 @@ class FormWindow final : public QWidget {
   bool iconPending_ = true;
 };
 
+// Qt's own messages, such as the one for a lost display, begin with the program's name as ours do.
+// QT_MESSAGE_PATTERN still overrides it.
+struct QtMessagesNamed {
+  QtMessagesNamed() {
+    qSetMessagePattern("ringwave: %{if-category}%{category}: %{endif}%{message}");
+  }
+};
+
 std::int64_t MonotonicNowNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -178,6 +186,7 @@ struct QtBackend::State final : ClockSource {
     timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &setting, nullptr);
   }
 
+  QtMessagesNamed messagesNamed;  // before the application, which may already report
   QApplication application;
   int timerFd = -1;
   std::unique_ptr<QSocketNotifier> notifier;

@@ -78,7 +78,9 @@ TEST_P(DisplayLossTest, ProgramExitsWithAMessageAndANonZeroCode) {
   ASSERT_TRUE(status) << "still running " << ExitLimit.count() << " s after the X server went away";
   EXPECT_EQ(status->Signal, 0) << ringwave.Output();
   EXPECT_NE(status->Code, 0);
-  EXPECT_NE(ringwave.Output().find("X11 connection broke"), std::string::npos) << ringwave.Output();
+  // Qt's own message, named like the program's own.
+  EXPECT_NE(ringwave.Output().find("ringwave: The X11 connection broke"), std::string::npos)
+      << ringwave.Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerEnds, DisplayLossTest,

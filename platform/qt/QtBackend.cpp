@@ -55,8 +55,20 @@ class PaintBoxWidget final : public QWidget {
     const bool intoWindow = store != nullptr && redirected(nullptr) == store->paintDevice();
     const qreal ratio = devicePixelRatioF();
     const qreal wholeRatio = WholeRatio(ratio);
-    if (wholeRatio != ratio) {
-      if (intoWindow) pending_.Clear();
+    // Outside the changed blocks the window already shows the canvas, unless Qt has lost its
+    // copy: it then asks for the whole paint box, which a bounding box of all of it cannot tell
+    // apart from an update of ours.
+    const bool blocksOnly = intoWindow && wholeRatio == ratio &&
+                            event->region() == QRegion(ToQRect(pending_.Bounds())) &&
+                            event->rect() != rect();
+    if (blocksOnly) {
+      for (const PixelRect& block : pending_.Blocks()) {
+        const QRect area = ToQRect(block);
+        painter.drawImage(area, image_, area);
+      }
+    } else if (wholeRatio == ratio) {
+      painter.drawImage(event->rect(), image_, event->rect());
+    } else {
       // A fractional ratio would make board pixels unevenly sized: paint whole blocks of device
       // pixels and leave the remaining strip in the window's background.
       painter.scale(1 / ratio, 1 / ratio);
@@ -64,24 +76,8 @@ class PaintBoxWidget final : public QWidget {
                         static_cast<int>(image_.height() * wholeRatio));
       painter.fillRect(QRect(QPoint(0, 0), size() * ratio), palette().window());
       painter.drawImage(board, image_);
-      return;
     }
-    if (intoWindow) {
-      const bool onlyPending = event->region() == QRegion(ToQRect(pending_.Bounds()));
-      // Outside the changed blocks the window already shows the canvas, unless Qt has lost its
-      // copy: it then asks for the whole paint box, which a bounding box of all of it cannot tell
-      // apart from an update of ours.
-      if (onlyPending && event->rect() != rect()) {
-        for (const PixelRect& block : pending_.Blocks()) {
-          const QRect area = ToQRect(block);
-          painter.drawImage(area, image_, area);
-        }
-        pending_.Clear();
-        return;
-      }
-      pending_.Clear();
-    }
-    painter.drawImage(event->rect(), image_, event->rect());
+    if (intoWindow) pending_.Clear();
   }
 
  private:

@@ -1,6 +1,8 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace ringwave {
 
@@ -86,12 +88,16 @@ std::span<const PixelRect> Damage::Blocks() const {
 TCanvas::TCanvas(std::int32_t width, std::int32_t height, TColor background)
     : width_(width),
       height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-              PixelOf(background)) {}
+      ownPixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                 PixelOf(background)) {}
+
+std::span<const Pixel> TCanvas::Pixels() const {
+  return {Data(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+}
 
 Pixel TCanvas::PixelAt(std::int32_t x, std::int32_t y) const {
-  return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                 static_cast<std::size_t>(x)];
+  return Data()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                static_cast<std::size_t>(x)];
 }
 
 void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -100,6 +106,8 @@ void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
   if (x1 >= x2 || y1 >= y2) return;
 
   const PixelRect block = Clipped({x1, y1, x2, y2});
+  if (block.IsEmpty()) return;
+  if (store_ != nullptr) store_->BeforeChange();
   damage_.Add(block);
   Fill(block, PixelOf(Pen.Color));
   // x1 < x2 rules out overflow in x1 + 1 and x2 - 1.
@@ -112,14 +120,25 @@ PixelRect TCanvas::Clipped(PixelRect block) const {
           std::min(block.Bottom, height_)};
 }
 
+void TCanvas::MovePixelsInto(std::unique_ptr<PixelStore> store) {
+  const auto pixels = Pixels();
+  const auto destination = store->Pixels();
+  if (destination.size() != pixels.size())
+    throw std::invalid_argument("a pixel store of the wrong size for the canvas");
+  std::copy(pixels.begin(), pixels.end(), destination.begin());
+  store_ = std::move(store);
+  // Given back at once: a canvas's pixels are most of the program's memory.
+  std::vector<Pixel>().swap(ownPixels_);
+}
+
 void TCanvas::Fill(PixelRect block, Pixel colour) {
   if (block.IsEmpty()) return;
   // Locals, not members: a store of a Pixel may alias the canvas's own int32 members, which would
   // make the compiler reload them for every row.
   const auto stride = static_cast<std::size_t>(width_);
   const auto rowLength = static_cast<std::size_t>(block.Right - block.Left);
-  Pixel* row = pixels_.data() + static_cast<std::size_t>(block.Top) * stride +
-               static_cast<std::size_t>(block.Left);
+  Pixel* row =
+      Data() + static_cast<std::size_t>(block.Top) * stride + static_cast<std::size_t>(block.Left);
   for (auto y = block.Top; y < block.Bottom; ++y, row += stride)
     std::fill_n(row, rowLength, colour);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -75,6 +76,18 @@ struct RectangleCall {
   bool operator==(const RectangleCall&) const = default;
 };
 
+// Memory that holds a canvas's pixels where something outside the program reads them, such as a
+// display server reading the picture straight from shared memory.
+class PixelStore {
+ public:
+  virtual ~PixelStore() = default;
+  // The canvas's pixels, row by row; as many as the canvas has.
+  virtual std::span<Pixel> Pixels() = 0;
+  // Called before the canvas changes a pixel; returns once no read of the picture is under way,
+  // so that a reader never sees part of a change.
+  virtual void BeforeChange() = 0;
+};
+
 // A paint box's canvas. It owns the paint box's picture, an off-screen image that drawing changes
 // at once and that the backend copies to the screen, so uncovering the window keeps the picture.
 class TCanvas {
@@ -93,8 +106,11 @@ class TCanvas {
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   // Row by row, Width() pixels a row.
-  std::span<const Pixel> Pixels() const { return pixels_; }
+  std::span<const Pixel> Pixels() const;
   Pixel PixelAt(std::int32_t x, std::int32_t y) const;
+  // Moves the picture into the store, which holds the pixels from then on. Throws
+  // std::invalid_argument when the store's size is not the canvas's.
+  void MovePixelsInto(std::unique_ptr<PixelStore> store);
 
   // Every block drawn since the last ClearDamage; empty when nothing was.
   const ringwave::Damage& Damage() const { return damage_; }
@@ -108,10 +124,16 @@ class TCanvas {
  private:
   void Fill(PixelRect block, Pixel colour);
   PixelRect Clipped(PixelRect block) const;
+  Pixel* Data() { return store_ != nullptr ? store_->Pixels().data() : ownPixels_.data(); }
+  const Pixel* Data() const {
+    return store_ != nullptr ? store_->Pixels().data() : ownPixels_.data();
+  }
 
   std::int32_t width_;
   std::int32_t height_;
-  std::vector<Pixel> pixels_;
+  // The pixels are here until a store takes them.
+  std::vector<Pixel> ownPixels_;
+  std::unique_ptr<PixelStore> store_;
   ringwave::Damage damage_;
   std::uint64_t rectangleCount_ = 0;
   std::vector<RectangleCall>* log_ = nullptr;

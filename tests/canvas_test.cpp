@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,72 @@ TEST(Damage, AddingAnotherDamageAddsItsBlocks) {
   EXPECT_EQ(pending.Bounds(), (PixelRect{0, 0, 425, 425}));
   EXPECT_EQ(BlocksOf(pending),
             (std::vector<PixelRect>{{200, 200, 225, 225}, {0, 0, 25, 25}, {400, 400, 425, 425}}));
+}
+
+// Memory of the test's own for a canvas's pixels. At each BeforeChange it keeps what the pixels
+// showed, which must be the whole previous picture and none of the change to come.
+class RecordingStore final : public PixelStore {
+ public:
+  explicit RecordingStore(std::size_t count) : pixels_(count) {}
+  std::span<Pixel> Pixels() override { return pixels_; }
+  void BeforeChange() override { seenBeforeChanges.push_back(pixels_); }
+
+  std::vector<std::vector<Pixel>> seenBeforeChanges;
+
+ private:
+  std::vector<Pixel> pixels_;
+};
+
+std::vector<Pixel> PictureOf(const TCanvas& canvas) {
+  return {canvas.Pixels().begin(), canvas.Pixels().end()};
+}
+
+TEST(CanvasStore, TakesThePictureAndIsDrawnOnFromThenOn) {
+  TCanvas canvas(Side, Side, Background);
+  canvas.Pen.Color = Red;
+  canvas.Rectangle(10, 10, 60, 60);
+  const auto before = PictureOf(canvas);
+  auto store = std::make_unique<RecordingStore>(before.size());
+  auto& memory = *store;
+
+  canvas.MovePixelsInto(std::move(store));
+  EXPECT_EQ(canvas.Pixels().data(), memory.Pixels().data());
+  EXPECT_EQ(PictureOf(canvas), before);
+
+  canvas.Brush.Color = Blue;
+  canvas.Rectangle(100, 100, 150, 150);
+  EXPECT_EQ(memory.Pixels()[120 * Side + 120], PixelOf(Blue));
+  EXPECT_EQ(canvas.PixelAt(10, 10), PixelOf(Red));
+}
+
+TEST(CanvasStore, IsToldBeforeEachChangeWhileThePixelsStillShowThePreviousPicture) {
+  TCanvas canvas(Side, Side, Background);
+  auto store = std::make_unique<RecordingStore>(canvas.Pixels().size());
+  auto& memory = *store;
+  canvas.MovePixelsInto(std::move(store));
+  const auto untouched = PictureOf(canvas);
+
+  canvas.Pen.Color = Red;
+  canvas.Rectangle(0, 0, 25, 25);
+  const auto afterFirst = PictureOf(canvas);
+  canvas.Rectangle(500, 500, 525, 525);  // off the surface: no change
+  canvas.Rectangle(40, 40, 30, 30);      // inverted: no change
+  canvas.Rectangle(200, 200, 225, 225);
+
+  ASSERT_EQ(memory.seenBeforeChanges.size(), 2u);
+  EXPECT_EQ(memory.seenBeforeChanges[0], untouched);
+  EXPECT_EQ(memory.seenBeforeChanges[1], afterFirst);
+}
+
+TEST(CanvasStore, OfTheWrongSizeIsRefusedAndThePictureStays) {
+  TCanvas canvas(Side, Side, Background);
+  canvas.Rectangle(10, 10, 20, 20);
+  const auto before = PictureOf(canvas);
+  EXPECT_THROW(canvas.MovePixelsInto(std::make_unique<RecordingStore>(before.size() - 1)),
+               std::invalid_argument);
+  EXPECT_EQ(PictureOf(canvas), before);
+  canvas.Rectangle(30, 30, 40, 40);
+  EXPECT_EQ(canvas.PixelAt(35, 35), PixelOf(clWhite));
 }
 
 TEST(CanvasRecording, CountsAndLogsEveryCallAsMadeVisibleOrNot) {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -54,11 +55,11 @@ std::uint32_t RgbAt(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xFFFFFFu;
 }
 
-// The first pixel of the board part of the image that differs from the canvas, or an empty text.
-std::string FirstDifference(const QImage& image, const TCanvas& canvas) {
+// The first pixel of the board part of the image that differs from the picture, or an empty text.
+std::string FirstDifference(const QImage& image, std::span<const Pixel> picture) {
   for (int y = 0; y < BoardSide; ++y) {
     for (int x = 0; x < BoardSide; ++x) {
-      const auto want = canvas.PixelAt(x, y) & 0xFFFFFFu;
+      const auto want = picture[static_cast<std::size_t>(y * BoardSide + x)] & 0xFFFFFFu;
       if (RgbAt(image, x, y) != want) {
         std::ostringstream text;
         text << "pixel (" << x << ", " << y << ") is " << std::hex << RgbAt(image, x, y)
@@ -75,12 +76,13 @@ testing::BoardReading ReadBoardIn(const QImage& image) {
 }
 
 // The picture a press paints, taken from a headless run of the same window class.
-TCanvas HeadlessPressPicture() {
+std::vector<Pixel> HeadlessPressPicture() {
   HeadlessBackend backend;
   TApplication application(backend);
   auto& form = CreateFreshForm1(application);
   form.Button1->Click();
-  TCanvas picture = form.PaintBox1->Canvas;
+  const auto pixels = form.PaintBox1->Canvas.Pixels();
+  std::vector<Pixel> picture(pixels.begin(), pixels.end());
   BoardVariables = {};
   return picture;
 }
@@ -181,7 +183,7 @@ TEST_F(QtWindowTest, ThePaintBoxShowsOnlyTheWindowBackgroundBeforeAPress) {
 }
 
 TEST_F(QtWindowTest, AClickOnButton1PaintsThePressedBoard) {
-  const TCanvas expected = HeadlessPressPicture();
+  const auto expected = HeadlessPressPicture();
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Button1Centre);
   ASSERT_EQ(pressGrabs.size(), 1u);
   const QImage& grab = pressGrabs.front();
@@ -194,7 +196,7 @@ TEST_F(QtWindowTest, AClickOnButton1PaintsThePressedBoard) {
 TEST_F(QtWindowTest, Button1HasTheFocusAndTheKeyboardPressesIt) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   EXPECT_EQ(QApplication::focusWidget(), Button());
-  const TCanvas expected = HeadlessPressPicture();
+  const auto expected = HeadlessPressPicture();
   const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Space, "Space"},
                                                   {Qt::Key_Return, "Return"}};
   for (const auto& [key, name] : keys) {
@@ -226,7 +228,7 @@ TEST_F(QtWindowTest, RepaintsThatPileUpReachThePaintBoxAsOneRectangle) {
   QTest::qWait(50);
   ASSERT_EQ(paints.Regions.size(), 1u);
   EXPECT_EQ(paints.Regions.front(), QRegion(10, 20, 300, 390));
-  EXPECT_EQ(FirstDifference(OnScreen(), form->PaintBox1->Canvas), "");
+  EXPECT_EQ(FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()), "");
 }
 
 // Within the one rectangle, the window takes only the blocks that changed from the canvas; a paint
@@ -239,7 +241,7 @@ TEST_F(QtWindowTest, ARepaintCopiesOnlyTheChangedBlocksIntoTheWindow) {
   DrawBlock(box, {10, 10, 35, 35});
   DrawBlock(box, {300, 300, 325, 325});
   const QImage grab = window->grab().toImage();
-  EXPECT_EQ(FirstDifference(grab, box.Canvas), "");
+  EXPECT_EQ(FirstDifference(grab, box.Canvas.Pixels()), "");
   QTest::qWait(50);
 
   const QImage screen = OnScreen();
@@ -249,7 +251,7 @@ TEST_F(QtWindowTest, ARepaintCopiesOnlyTheChangedBlocksIntoTheWindow) {
 
   Platform->NativeWidget(box)->update();
   QTest::qWait(50);
-  EXPECT_EQ(FirstDifference(OnScreen(), box.Canvas), "");
+  EXPECT_EQ(FirstDifference(OnScreen(), box.Canvas.Pixels()), "");
 }
 
 TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {
@@ -275,7 +277,7 @@ TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {
   EXPECT_EQ(handlersRun.size(), ticks);
   const QImage screen = OnScreen();
   ASSERT_EQ(screen.size(), QSize(541, 590));
-  EXPECT_EQ(FirstDifference(screen, form->PaintBox1->Canvas), "");
+  EXPECT_EQ(FirstDifference(screen, form->PaintBox1->Canvas.Pixels()), "");
   EXPECT_TRUE(ReadBoardIn(screen).Holds()) << ReadBoardIn(screen).Fault;
 }
 

@@ -9,7 +9,7 @@ namespace ringwave::e2e {
 namespace {
 
 // The screen around a window that has not painted yet: the server's black root (XvfbSession
-// starts it so), which no pixel of a painted window's corner shows.
+// starts it so), which no pixel of a painted window's corners shows.
 constexpr std::uint32_t UnpaintedColour = 0xFF000000u;
 
 std::filesystem::path ProgramOf(const ProgramOptions& options) {
@@ -67,10 +67,14 @@ void ProgramUnderTest::WaitForWindow(const ProgramOptions& options) {
       }
     }
     if (window_ != 0) {
+      // The top-left corner is the paint box's, which may be a window of its own that paints
+      // after the rest.
       const PixelBox area = ClientArea();
-      const Image corner = connection_.Capture(
+      const Image topLeft =
+          connection_.Capture({.X = area.X, .Y = area.Y, .Width = 1, .Height = 1});
+      const Image bottomRight = connection_.Capture(
           {.X = area.X + area.Width - 1, .Y = area.Y + area.Height - 1, .Width = 1, .Height = 1});
-      if (corner.At(0, 0) != UnpaintedColour) return;
+      if (topLeft.At(0, 0) != UnpaintedColour && bottomRight.At(0, 0) != UnpaintedColour) return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

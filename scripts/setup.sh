@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb-shm0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libgif-dev
   xvfb xauth x11-utils xdotool python3 python3-xlib

@@ -1,5 +1,6 @@
 #include "platform/qt/QtBackend.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -22,21 +23,29 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/qt/X11SharedImage.h"
+
 namespace ringwave {
 
 namespace {
 
-// Shows a canvas's picture. The image shares the canvas's pixels, so nothing is copied but what a
-// paint event puts on the screen.
+// Shows a canvas's picture. On X11 the canvas's pixels move into memory that the X server reads
+// itself, and the paint box puts what changed straight into a window of its own. Elsewhere, or
+// when the server cannot share memory, Qt's backing store takes a copy of what changed.
 class PaintBoxWidget final : public QWidget {
  public:
-  PaintBoxWidget(const TCanvas& canvas, QWidget* parent)
-      : QWidget(parent),
-        image_(reinterpret_cast<const uchar*>(canvas.Pixels().data()), canvas.Width(),
-               canvas.Height(), canvas.Width() * static_cast<int>(sizeof(Pixel)),
-               QImage::Format_RGB32) {
+  PaintBoxWidget(TCanvas& canvas, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    ShareWithTheServer(canvas);
+    image_ = QImage(reinterpret_cast<const uchar*>(canvas.Pixels().data()), canvas.Width(),
+                    canvas.Height(), canvas.Width() * static_cast<int>(sizeof(Pixel)),
+                    QImage::Format_RGB32);
+  }
+
+  // Qt paints nothing of this widget while the server reads its picture directly.
+  QPaintEngine* paintEngine() const override {
+    return shared_ != nullptr ? nullptr : QWidget::paintEngine();
   }
 
   // Adds to what is still waiting to be painted. Qt is asked for the bounding box alone, so that
@@ -49,6 +58,20 @@ class PaintBoxWidget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
+    if (shared_ != nullptr && redirected(nullptr) == nullptr) {
+      if (devicePixelRatioF() == 1) {
+        // One put of the bounding box, so a region of several rectangles is one frame too.
+        const QRect area = event->rect();
+        shared_->Put({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        pending_.Clear();
+        return;
+      }
+      // Moved to a scaled screen: the backing store scales the picture from now on.
+      shared_ = nullptr;
+      setAttribute(Qt::WA_PaintOnScreen, false);
+      update();
+      return;
+    }
     QPainter painter(this);
     // A grab paints into a pixmap of its own, which shows nothing of an earlier paint.
     QBackingStore* store = backingStore();
@@ -101,6 +124,25 @@ class PaintBoxWidget final : public QWidget {
         .adjusted(-1, -1, 1, 1);
   }
 
+  // Scaled screens need the backing store, which scales by whole numbers; so does the user who
+  // turned off shared memory for Qt with QT_XCB_NO_MITSHM.
+  void ShareWithTheServer(TCanvas& canvas) {
+    // The offscreen platform has an X11 interface too, with no connection.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr || qApp->devicePixelRatio() != 1 ||
+        qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+      return;
+    setAttribute(Qt::WA_NativeWindow);
+    auto image = X11SharedImage::ForWindow(x11->connection(), static_cast<xcb_window_t>(winId()),
+                                           canvas.Width(), canvas.Height());
+    if (image == nullptr) return;
+    canvas.MovePixelsInto(X11SharedImage::StoreFor(image));
+    shared_ = std::move(image);
+    setAttribute(Qt::WA_PaintOnScreen);
+  }
+
+  // Holds the canvas's pixels while the widget lives, even if the canvas goes first.
+  std::shared_ptr<X11SharedImage> shared_;
   QImage image_;
   // Drawn on the canvas since the window was last painted from it.
   Damage pending_;

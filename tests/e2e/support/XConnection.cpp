@@ -220,6 +220,16 @@ void XConnection::SendDeleteMessage(WindowId window) const {
   Sync("sending WM_DELETE_WINDOW");
 }
 
+void XConnection::GrabServer() const {
+  XGrabServer(display_);
+  Sync("grabbing the server");
+}
+
+void XConnection::UngrabServer() const {
+  XUngrabServer(display_);
+  Sync("ungrabbing the server");
+}
+
 void XConnection::Unmap(WindowId window) const {
   XUnmapWindow(display_, window);
   Sync("unmapping a window");

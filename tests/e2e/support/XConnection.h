@@ -51,6 +51,9 @@ class XConnection {
 
   // What a window manager sends when the user clicks a window's close button.
   void SendDeleteMessage(WindowId window) const;
+  // While grabbed, the server serves this connection alone; the others' requests wait.
+  void GrabServer() const;
+  void UngrabServer() const;
   void Unmap(WindowId window) const;
   void Map(WindowId window) const;
   // Resizes the window as a user dragging its border would; its top-left corner stays.

@@ -1,0 +1,141 @@
+#include "platform/qt/X11SharedImage.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace ringwave {
+
+namespace {
+
+// Replies and errors from xcb are malloc'ed and the caller frees them.
+struct FreeWithFree {
+  void operator()(void* memory) const { std::free(memory); }
+};
+template <class T>
+using XcbReply = std::unique_ptr<T, FreeWithFree>;
+
+bool HasCanvasLayout(xcb_connection_t* connection, xcb_window_t window) {
+  const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+      connection, xcb_get_window_attributes(connection, window), nullptr));
+  if (attributes == nullptr) return false;
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+
+  bool thirtyTwoBitPixels = false;
+  for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem > 0;
+       xcb_format_next(&format)) {
+    if (format.data->depth == 24) thirtyTwoBitPixels = format.data->bits_per_pixel == 32;
+  }
+  if (!thirtyTwoBitPixels) return false;
+
+  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem > 0; xcb_screen_next(&screen)) {
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem > 0;
+         xcb_depth_next(&depth)) {
+      for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0;
+           xcb_visualtype_next(&visual)) {
+        if (visual.data->visual_id != attributes->visual) continue;
+        return depth.data->depth == 24 && visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+               visual.data->red_mask == 0xFF0000 && visual.data->green_mask == 0x00FF00 &&
+               visual.data->blue_mask == 0x0000FF;
+      }
+    }
+  }
+  return false;
+}
+
+class SharedStore final : public PixelStore {
+ public:
+  explicit SharedStore(std::shared_ptr<X11SharedImage> image) : image_(std::move(image)) {}
+  std::span<Pixel> Pixels() override { return image_->Pixels(); }
+  void BeforeChange() override { image_->WaitUntilRead(); }
+
+ private:
+  std::shared_ptr<X11SharedImage> image_;
+};
+
+}  // namespace
+
+std::shared_ptr<X11SharedImage> X11SharedImage::ForWindow(xcb_connection_t* connection,
+                                                          xcb_window_t window, int width,
+                                                          int height) {
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+  if (shm == nullptr || !shm->present || !HasCanvasLayout(connection, window)) return nullptr;
+  std::shared_ptr<X11SharedImage> image(new X11SharedImage(connection, window, width, height));
+  if (!image->Attach()) return nullptr;
+  return image;
+}
+
+X11SharedImage::X11SharedImage(xcb_connection_t* connection, xcb_window_t window, int width,
+                               int height)
+    : connection_(connection),
+      window_(window),
+      width_(width),
+      height_(height),
+      count_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+
+bool X11SharedImage::Attach() {
+  // Readable by this user alone: a server on another machine cannot open it and says so.
+  const int id = shmget(IPC_PRIVATE, count_ * sizeof(Pixel), IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* address = shmat(id, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    return false;
+  }
+  address_ = static_cast<Pixel*>(address);
+  const auto segment = xcb_generate_id(connection_);
+  const XcbReply<xcb_generic_error_t> error(xcb_request_check(
+      connection_, xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id),
+                                          /*read_only=*/1)));
+  // Marked for removal now, it goes once both sides have detached, even if this process dies.
+  shmctl(id, IPC_RMID, nullptr);
+  if (error != nullptr) return false;
+  segment_ = segment;
+
+  context_ = xcb_generate_id(connection_);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(connection_, context_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  return true;
+}
+
+X11SharedImage::~X11SharedImage() {
+  if (readMarker_) xcb_discard_reply(connection_, readMarker_->sequence);
+  if (segment_ != 0) {
+    xcb_free_gc(connection_, context_);
+    xcb_shm_detach(connection_, segment_);
+    xcb_flush(connection_);
+  }
+  if (address_ != nullptr) shmdt(address_);
+}
+
+void X11SharedImage::Put(const PixelRect& area) {
+  const auto x = static_cast<std::int16_t>(area.Left);
+  const auto y = static_cast<std::int16_t>(area.Top);
+  xcb_shm_put_image(connection_, window_, context_, static_cast<std::uint16_t>(width_),
+                    static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(x),
+                    static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(area.Right - x),
+                    static_cast<std::uint16_t>(area.Bottom - y), x, y, 24,
+                    XCB_IMAGE_FORMAT_Z_PIXMAP, /*send_event=*/0, segment_, 0);
+  // Waiting for the reply right away would stall every frame on the server; by the next change
+  // the reply has almost always arrived.
+  if (readMarker_) xcb_discard_reply(connection_, readMarker_->sequence);
+  readMarker_ = xcb_get_input_focus(connection_);
+  xcb_flush(connection_);
+}
+
+void X11SharedImage::WaitUntilRead() {
+  if (!readMarker_) return;
+  const XcbReply<xcb_get_input_focus_reply_t> reply(
+      xcb_get_input_focus_reply(connection_, *readMarker_, nullptr));
+  readMarker_.reset();
+}
+
+std::unique_ptr<PixelStore> X11SharedImage::StoreFor(std::shared_ptr<X11SharedImage> image) {
+  return std::make_unique<SharedStore>(std::move(image));
+}
+
+}  // namespace ringwave

@@ -52,7 +52,11 @@ class PaintBoxWidget final : public QWidget {
   // it always holds one rectangle: a region of several would reach the X server as several images,
   // and a frame could show half a beat.
   void Invalidate(const Damage& damage) {
-    pending_.Add(damage);
+    // The server puts the bounding box from shared memory and has no use for the blocks.
+    if (shared_ != nullptr)
+      pending_.Add(damage.Bounds());
+    else
+      pending_.Add(damage);
     update(WidgetArea(pending_.Bounds()));
   }
 

@@ -18,6 +18,23 @@ struct FreeWithFree {
 template <class T>
 using XcbReply = std::unique_ptr<T, FreeWithFree>;
 
+// The visual and its depth, searched for in every screen's list; nullptr when it is in none.
+const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id,
+                                   std::uint8_t& depthFound) {
+  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem > 0; xcb_screen_next(&screen)) {
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem > 0;
+         xcb_depth_next(&depth)) {
+      for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0;
+           xcb_visualtype_next(&visual)) {
+        if (visual.data->visual_id != id) continue;
+        depthFound = depth.data->depth;
+        return visual.data;
+      }
+    }
+  }
+  return nullptr;
+}
+
 bool HasCanvasLayout(xcb_connection_t* connection, xcb_window_t window) {
   const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
       connection, xcb_get_window_attributes(connection, window), nullptr));
@@ -30,21 +47,11 @@ bool HasCanvasLayout(xcb_connection_t* connection, xcb_window_t window) {
        xcb_format_next(&format)) {
     if (format.data->depth == 24) thirtyTwoBitPixels = format.data->bits_per_pixel == 32;
   }
-  if (!thirtyTwoBitPixels) return false;
-
-  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem > 0; xcb_screen_next(&screen)) {
-    for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem > 0;
-         xcb_depth_next(&depth)) {
-      for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0;
-           xcb_visualtype_next(&visual)) {
-        if (visual.data->visual_id != attributes->visual) continue;
-        return depth.data->depth == 24 && visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-               visual.data->red_mask == 0xFF0000 && visual.data->green_mask == 0x00FF00 &&
-               visual.data->blue_mask == 0x0000FF;
-      }
-    }
-  }
-  return false;
+  std::uint8_t depth = 0;
+  const xcb_visualtype_t* visual = FindVisual(setup, attributes->visual, depth);
+  return thirtyTwoBitPixels && visual != nullptr && depth == 24 &&
+         visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == 0xFF0000 &&
+         visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
 }
 
 class SharedStore final : public PixelStore {
@@ -71,15 +78,11 @@ std::shared_ptr<X11SharedImage> X11SharedImage::ForWindow(xcb_connection_t* conn
 
 X11SharedImage::X11SharedImage(xcb_connection_t* connection, xcb_window_t window, int width,
                                int height)
-    : connection_(connection),
-      window_(window),
-      width_(width),
-      height_(height),
-      count_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+    : connection_(connection), window_(window), width_(width), height_(height) {}
 
 bool X11SharedImage::Attach() {
   // Readable by this user alone: a server on another machine cannot open it and says so.
-  const int id = shmget(IPC_PRIVATE, count_ * sizeof(Pixel), IPC_CREAT | 0600);
+  const int id = shmget(IPC_PRIVATE, PixelCount() * sizeof(Pixel), IPC_CREAT | 0600);
   if (id < 0) return false;
   void* address = shmat(id, nullptr, 0);
   if (address == reinterpret_cast<void*>(-1)) {

@@ -26,7 +26,7 @@ class X11SharedImage {
   X11SharedImage(const X11SharedImage&) = delete;
   X11SharedImage& operator=(const X11SharedImage&) = delete;
 
-  std::span<Pixel> Pixels() { return {address_, count_}; }
+  std::span<Pixel> Pixels() { return {address_, PixelCount()}; }
   // Puts the area of the picture at the same place in the window, as one request: the server
   // draws it all at once.
   void Put(const PixelRect& area);
@@ -39,12 +39,14 @@ class X11SharedImage {
  private:
   X11SharedImage(xcb_connection_t* connection, xcb_window_t window, int width, int height);
   bool Attach();
+  std::size_t PixelCount() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  }
 
   xcb_connection_t* connection_;
   xcb_window_t window_;
   int width_;
   int height_;
-  std::size_t count_;
   Pixel* address_ = nullptr;
   std::uint32_t segment_ = 0;
   xcb_gcontext_t context_ = 0;

@@ -121,6 +121,7 @@ TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
     std::this_thread::sleep_for(300ms);
     observer.UngrabServer();
   });
+  // Not WaitForPaint: its round trip to the server would wait for the release.
   const int before = paints.Paints;
   EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, 2000));
   Draw({50, 50, 150, 150}, clWhite);

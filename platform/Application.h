@@ -23,6 +23,9 @@ class Backend {
   virtual TColor WindowColour() const = 0;
   // Builds the form's window and shows it.
   virtual void Show(TForm& form) = 0;
+  // The form is about to go: whatever the backend built for it (its window and widgets) goes now,
+  // so nothing of the backend's outlives the components it shows.
+  virtual void Forget(TForm& form) = 0;
   // Delivers events until Quit.
   virtual void RunLoop() = 0;
   virtual void Quit() = 0;

@@ -115,9 +115,6 @@ class QtWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    // The window stays with the backend until the next one is shown; hidden, it never paints
-    // this test's canvas once the form is gone.
-    if (window != nullptr) window->hide();
     RequireDerivedFormResource = false;
     BoardVariables = {};
   }

@@ -1,0 +1,51 @@
+#include "platform/qt/PaintBoxWidget.h"
+
+#include <QPaintEvent>
+
+#include "platform/qt/BackingStoreView.h"
+#include "platform/qt/ScaledView.h"
+#include "platform/qt/SharedMemoryView.h"
+
+namespace ringwave {
+
+namespace {
+
+std::unique_ptr<CanvasView> QtPainterViewFor(const TCanvas& canvas, qreal ratio) {
+  std::unique_ptr<CanvasView> view = std::make_unique<BackingStoreView>(canvas);
+  if (!view->Serves(ratio)) view = std::make_unique<ScaledView>(canvas);
+  return view;
+}
+
+}  // namespace
+
+PaintBoxWidget::PaintBoxWidget(TCanvas& canvas, QWidget* parent)
+    : QWidget(parent), canvas_(canvas) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+  view_ = SharedMemoryViewFor(*this, canvas);
+  if (view_ == nullptr) view_ = QtPainterViewFor(canvas, devicePixelRatioF());
+}
+
+QPaintEngine* PaintBoxWidget::paintEngine() const {
+  return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
+void PaintBoxWidget::Invalidate(const Damage& damage) {
+  update(view_->Invalidate(damage, devicePixelRatioF()));
+}
+
+void PaintBoxWidget::paintEvent(QPaintEvent* event) {
+  const qreal ratio = devicePixelRatioF();
+  if (!view_->Serves(ratio)) {
+    // Moved to a screen of another ratio: the new view shows all of the paint box once. A widget
+    // that painted on screen has no painter for this event and waits for that paint.
+    const bool paintedOnScreen = testAttribute(Qt::WA_PaintOnScreen);
+    view_ = QtPainterViewFor(canvas_, ratio);
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+    if (paintedOnScreen) return;
+  }
+  view_->Paint(*this, *event, redirected(nullptr));
+}
+
+}  // namespace ringwave

@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core
   # real-window tests
   libx11-dev libxtst-dev
+  # real-window tests on Wayland: a headless compositor, screenshots, keys, Qt's Wayland platform
+  sway grim wtype qt6-wayland
   # desktop integration checks and the Debian package
   desktop-file-utils appstream dpkg-dev
   # performance figures

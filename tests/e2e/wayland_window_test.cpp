@@ -204,7 +204,7 @@ TEST_P(CompositorClose, EndsTheProgramWithCodeZeroEveryTime) {
 INSTANTIATE_TEST_SUITE_P(States, CompositorClose,
                          ::testing::Values(CloseCase{"WhileAnimating", true, 20},
                                            CloseCase{"WaitingForAPress", false, 5}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(WaylandWindow, LosingTheCompositorEndsWithAMessageAndANonZeroCode) {
   const auto program = StartProgram();

@@ -23,9 +23,12 @@ bool BackingStoreView::Serves(qreal ratio) const {
   return ratio >= 1 && std::floor(ratio) == ratio;
 }
 
-QRect BackingStoreView::Invalidate(const Damage& damage, qreal) {
+QRegion BackingStoreView::Invalidate(const Damage& damage, qreal) {
   pending_.Add(damage);
-  return ToQRect(pending_.Bounds());
+  if (shape_ == RepaintShape::BoundingBox) return ToQRect(pending_.Bounds());
+  QRegion blocks;
+  for (const PixelRect& block : pending_.Blocks()) blocks += ToQRect(block);
+  return blocks;
 }
 
 void BackingStoreView::Paint(QWidget& widget, const QPaintEvent& event,
@@ -56,7 +59,8 @@ void BackingStoreView::Paint(QWidget& widget, const QPaintEvent& event,
       painter.drawImage(area, image, area);
     }
   } else {
-    painter.drawImage(event.rect(), image, event.rect());
+    // Every pixel of the region, and no more: a region of blocks costs only the blocks.
+    for (const QRect& area : event.region()) painter.drawImage(area, image, area);
   }
   if (intoWindow) {
     pending_.Clear();

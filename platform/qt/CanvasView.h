@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include "platform/Canvas.h"
 
@@ -20,9 +21,9 @@ class CanvasView {
   // Whether this view shows the canvas correctly at the widget's device pixel ratio.
   virtual bool Serves(qreal ratio) const = 0;
   // Adds to what is still waiting to be painted; returns the widget area to ask Qt to repaint.
-  // It is always one rectangle: a region of several can reach the screen as several pictures,
-  // and a frame could show half a beat.
-  virtual QRect Invalidate(const Damage& damage, qreal ratio) = 0;
+  // Qt shows it as one frame: one rectangle where a region of several would reach the screen as
+  // several pictures, and a frame could show half a beat.
+  virtual QRegion Invalidate(const Damage& damage, qreal ratio) = 0;
   // Paints the event's area of the widget. The target is where Qt sends the widget's painting:
   // the window's backing store, a grab's pixmap, or nullptr while the widget paints on screen.
   virtual void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) = 0;

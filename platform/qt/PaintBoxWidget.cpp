@@ -1,5 +1,6 @@
 #include "platform/qt/PaintBoxWidget.h"
 
+#include <QGuiApplication>
 #include <QPaintEvent>
 
 #include "platform/qt/BackingStoreView.h"
@@ -10,8 +11,17 @@ namespace ringwave {
 
 namespace {
 
+// Qt's Wayland backing store attaches the buffer, marks each rectangle of the region as damaged
+// and commits once, so the compositor shows the whole region in one frame; elsewhere a region of
+// several rectangles may be shown one rectangle at a time.
+RepaintShape ShapeForThisPlatform() {
+  return QGuiApplication::platformName().startsWith("wayland") ? RepaintShape::Blocks
+                                                               : RepaintShape::BoundingBox;
+}
+
 std::unique_ptr<CanvasView> QtPainterViewFor(const TCanvas& canvas, qreal ratio) {
-  std::unique_ptr<CanvasView> view = std::make_unique<BackingStoreView>(canvas);
+  std::unique_ptr<CanvasView> view =
+      std::make_unique<BackingStoreView>(canvas, ShapeForThisPlatform());
   if (!view->Serves(ratio)) view = std::make_unique<ScaledView>(canvas);
   return view;
 }

@@ -23,7 +23,7 @@ bool ScaledView::Serves(qreal ratio) const {
 // A canvas pixel is a block of WholeRatio device pixels, which is not one pixel of the widget's
 // own coordinates: map the area, rounding outward, with a pixel to spare for Qt's own rounding of
 // the fractional clip.
-QRect ScaledView::Invalidate(const Damage& damage, qreal ratio) {
+QRegion ScaledView::Invalidate(const Damage& damage, qreal ratio) {
   const PixelRect& area = damage.Bounds();
   const qreal scale = WholeRatio(ratio) / ratio;
   return QRectF(area.Left * scale, area.Top * scale, (area.Right - area.Left) * scale,

@@ -12,7 +12,7 @@ class ScaledView final : public CanvasView {
   explicit ScaledView(const TCanvas& canvas) : canvas_(canvas) {}
 
   bool Serves(qreal ratio) const override;
-  QRect Invalidate(const Damage& damage, qreal ratio) override;
+  QRegion Invalidate(const Damage& damage, qreal ratio) override;
   void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) override;
 
  private:

@@ -21,7 +21,7 @@ class SharedMemoryView final : public CanvasView {
   bool Serves(qreal ratio) const override { return ratio == 1; }
 
   // The server puts the bounding box from shared memory and has no use for the blocks.
-  QRect Invalidate(const Damage& damage, qreal) override {
+  QRegion Invalidate(const Damage& damage, qreal) override {
     pending_ = pending_.United(damage.Bounds());
     return ToQRect(pending_);
   }

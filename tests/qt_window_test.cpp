@@ -303,6 +303,25 @@ TEST(QtMainWindow, ClosingTheWindowEndsTheLoop) {
   BoardVariables = {};
 }
 
+// The backend's window shows the form's canvas and calls its button: it must go with the
+// application, before the form, even with a repaint still waiting.
+TEST(QtMainWindow, TheWindowGoesBeforeTheFormItShows) {
+  {
+    TApplication application(*Platform);
+    auto& form = CreateFreshForm1(application);
+    Platform->Show(form);
+    ASSERT_NE(Platform->NativeWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Platform->NativeWindow()));
+    form.Button1->Click();
+    application.EventDone();
+  }
+  EXPECT_EQ(Platform->NativeWindow(), nullptr);
+  // Whatever Qt still had queued for the window finds nothing of the form (a sanitizer build would
+  // see a read of freed memory here).
+  QApplication::processEvents();
+  BoardVariables = {};
+}
+
 }  // namespace
 }  // namespace ringwave
 

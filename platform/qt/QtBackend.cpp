@@ -97,7 +97,7 @@ QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>(ar
 QtBackend::~QtBackend() {
   state_->shown = {};
   state_->clock.reset();
-  if (state_->loopExitCode && QGuiApplication::platformName() == "wayland")
+  if (state_->loopExitCode && QGuiApplication::platformName().startsWith("wayland"))
     LeaveBeforeWaylandTeardown(*state_->loopExitCode);
 }
 

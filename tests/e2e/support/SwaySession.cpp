@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -42,21 +42,41 @@ std::optional<std::filesystem::path> Entry(const std::filesystem::path& director
   return std::nullopt;
 }
 
+// The number after "key": inside text; nullopt when the key is not there.
+std::optional<int> NumberAfter(const std::string& text, const std::string& key) {
+  const std::string field = "\"" + key + "\":";
+  const std::size_t at = text.find(field);
+  if (at == std::string::npos) return std::nullopt;
+  try {
+    return std::stoi(text.substr(at + field.size()));
+  } catch (const std::logic_error&) {
+    return std::nullopt;
+  }
+}
+
 // The box in a field of the window tree, such as "rect": { "x": 1, "y": 2, ... }, from the field's
 // last appearance before the end.
 std::optional<PixelBox> BoxBefore(const std::string& tree, std::size_t end,
                                   const std::string& field) {
   const std::size_t at = tree.rfind("\"" + field + "\": {", end);
   if (at == std::string::npos) return std::nullopt;
-  static const std::regex box(
-      R"re(\{\s*"x":\s*(-?\d+),\s*"y":\s*(-?\d+),\s*"width":\s*(\d+),\s*"height":\s*(\d+))re");
-  std::smatch match;
-  const std::string rest = tree.substr(at, end - at);
-  if (!std::regex_search(rest, match, box)) return std::nullopt;
-  return PixelBox{.X = std::stoi(match[1]),
-                  .Y = std::stoi(match[2]),
-                  .Width = std::stoi(match[3]),
-                  .Height = std::stoi(match[4])};
+  const std::string box = tree.substr(at, tree.find('}', at) - at);
+  const auto x = NumberAfter(box, "x");
+  const auto y = NumberAfter(box, "y");
+  const auto width = NumberAfter(box, "width");
+  const auto height = NumberAfter(box, "height");
+  if (!x || !y || !width || !height) return std::nullopt;
+  return PixelBox{.X = *x, .Y = *y, .Width = *width, .Height = *height};
+}
+
+// Where the window tree names the process, in its "pid" field; npos when it does not.
+std::size_t PidField(const std::string& tree, pid_t pid) {
+  const std::string field = "\"pid\": " + std::to_string(pid);
+  for (std::size_t at = tree.find(field); at != std::string::npos; at = tree.find(field, at + 1)) {
+    const std::size_t after = at + field.size();
+    if (after == tree.size() || !std::isdigit(static_cast<unsigned char>(tree[after]))) return at;
+  }
+  return std::string::npos;
 }
 
 // grim's PPM: "P6", width, height, 255, then three bytes a pixel.
@@ -160,10 +180,8 @@ std::string SwaySession::RunClient(const std::vector<std::string>& arguments,
 
 std::optional<SwaySession::Window> SwaySession::WindowOf(pid_t pid) const {
   const std::string tree = RunClient({"swaymsg", "-r", "-t", "get_tree"}, "tree");
-  const std::regex pidField("\"pid\":\\s*" + std::to_string(pid) + "\\b");
-  std::smatch match;
-  if (!std::regex_search(tree, match, pidField)) return std::nullopt;
-  const auto end = static_cast<std::size_t>(match.position(0));
+  const std::size_t end = PidField(tree, pid);
+  if (end == std::string::npos) return std::nullopt;
   const auto rect = BoxBefore(tree, end, "rect");
   const auto content = BoxBefore(tree, end, "window_rect");
   const auto geometry = BoxBefore(tree, end, "geometry");

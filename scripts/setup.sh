@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libxcb-shm0-dev
+  # the paint box's own buffers on Wayland: the client library and Qt's platform interface
+  libwayland-dev qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libgif-dev
   xvfb xauth x11-utils xdotool python3 python3-xlib

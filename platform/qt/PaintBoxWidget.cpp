@@ -6,6 +6,7 @@
 #include "platform/qt/BackingStoreView.h"
 #include "platform/qt/ScaledView.h"
 #include "platform/qt/SharedMemoryView.h"
+#include "platform/qt/WaylandShmView.h"
 
 namespace ringwave {
 
@@ -33,6 +34,7 @@ PaintBoxWidget::PaintBoxWidget(TCanvas& canvas, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
   view_ = SharedMemoryViewFor(*this, canvas);
+  if (view_ == nullptr && devicePixelRatioF() == 1) view_ = WaylandShmViewFor(canvas);
   if (view_ == nullptr) view_ = QtPainterViewFor(canvas, devicePixelRatioF());
 }
 

@@ -47,10 +47,12 @@ class WaylandWindow : public ::testing::Test {
   }
 
   // Fails the test (nullopt) when the window is not up and painted within the limit.
-  std::optional<RunningProgram> StartProgram() {
+  std::optional<RunningProgram> StartProgram(const EnvironmentChanges& extra = {}) {
+    EnvironmentChanges environment = sway_->ClientEnvironment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
     RunningProgram program{.Process = std::make_unique<ChildProcess>(
                                std::vector<std::string>{ProgramFromEnvironment().string()},
-                               sway_->ClientEnvironment(), sway_->Scratch() / "ringwave.log"),
+                               environment, sway_->Scratch() / "ringwave.log"),
                            .ClientArea = {}};
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -122,11 +124,23 @@ TEST_F(WaylandWindow, SpacePaintsThePressedBoard) {
   FAIL() << "within 60 s no first screenshot showed the pressed board, only beats" << lateBeats;
 }
 
+struct PaintPath {
+  const char* Name;
+  EnvironmentChanges Environment;
+};
+
+void PrintTo(const PaintPath& path, std::ostream* stream) {
+  *stream << path.Name;
+}
+
+class Animation : public WaylandWindow, public ::testing::WithParamInterface<PaintPath> {};
+
 // Every screenshot over several seconds is a whole frame of the animation, in black and white
-// only, and the frames move on.
-TEST_F(WaylandWindow, AnimationShowsOnlyWholeFramesAndMovesOn) {
+// only, and the frames move on: through the paint box's own buffers, and through Qt's backing
+// store, whose buffers are cleared where a paint goes.
+TEST_P(Animation, ShowsOnlyWholeFramesAndMovesOn) {
   static const ReferenceAnimation reference(64 * 40);
-  const auto program = StartProgram();
+  const auto program = StartProgram(GetParam().Environment);
   ASSERT_TRUE(program);
   ASSERT_TRUE(Press(*program)) << "the paint box did not change within 5 s of Space";
 
@@ -158,9 +172,10 @@ TEST_F(WaylandWindow, AnimationShowsOnlyWholeFramesAndMovesOn) {
                            : reading.Fault);
     }
   }
-  std::cout << "wayland: " << screenshots << " screenshots over " << Watched.count() << " s, "
-            << faults << " faults, " << strayPixels << " pixels neither black nor white, beats "
-            << firstBeat.value_or(-1) << " to " << fromBeat << '\n';
+  std::cout << "wayland, " << GetParam().Name << ": " << screenshots << " screenshots over "
+            << Watched.count() << " s, " << faults << " faults, " << strayPixels
+            << " pixels neither black nor white, beats " << firstBeat.value_or(-1) << " to "
+            << fromBeat << '\n';
   RecordProperty("screenshots", screenshots);
   RecordProperty("faults", faults);
   EXPECT_EQ(faults, 0) << firstFaults;
@@ -168,6 +183,12 @@ TEST_F(WaylandWindow, AnimationShowsOnlyWholeFramesAndMovesOn) {
   // 64 beats a second: well over a second's worth of beats even on a slow, busy machine.
   EXPECT_GE(fromBeat - *firstBeat, 64) << "the animation did not move on";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, Animation,
+                         ::testing::Values(PaintPath{"OwnBuffers", {}},
+                                           PaintPath{"QtBackingStore",
+                                                     {{"RINGWAVE_NO_WAYLAND_SHM", "1"}}}),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 struct CloseCase {
   const char* Name;

@@ -8,14 +8,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
 
 #include "platform/qt/DefaultClockSource.h"
 #include "platform/qt/PaintBoxWidget.h"
+#include "platform/qt/WaylandTeardown.h"
 
 namespace ringwave {
 
@@ -60,19 +59,6 @@ struct QtMessagesNamed {
   }
 };
 
-// QtWayland 6.4 can hang for good in its display's destructor, joining its event thread while
-// that thread waits in wl_display_read_events for an event that never comes. Leaving the process
-// here, without the rest of Qt's teardown, is sound: the program's own objects are gone by now
-// (the application and its forms go before the backend they were built on, the window and the
-// clock just went), nothing is left to write but the standard streams, which are flushed, and all
-// the compositor needs to let go of a client is its connection closing, which the kernel does.
-[[noreturn]] void LeaveBeforeWaylandTeardown(int exitCode) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  std::_Exit(exitCode);
-}
-
 }  // namespace
 
 struct QtBackend::State {
@@ -97,8 +83,9 @@ QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>(ar
 QtBackend::~QtBackend() {
   state_->shown = {};
   state_->clock.reset();
-  if (state_->loopExitCode && QGuiApplication::platformName().startsWith("wayland"))
-    LeaveBeforeWaylandTeardown(*state_->loopExitCode);
+  // The application and its forms went before the backend they were built on, the window and the
+  // clock just went: nothing of the program's own is left.
+  if (state_->loopExitCode) LeaveBeforeWaylandTeardown(*state_->loopExitCode);
 }
 
 ClockSource& QtBackend::Clock() {

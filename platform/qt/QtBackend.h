@@ -17,8 +17,7 @@ class QtBackend final : public Backend {
   // until the window has painted once.
   QtBackend(int& argc, char** argv);
   // Once the event loop has run on Wayland, ends the process with the loop's exit code instead of
-  // returning (see LeaveBeforeWaylandTeardown): build everything on the backend so that it goes
-  // first.
+  // returning (WaylandTeardown.h): build everything on the backend so that it goes first.
   ~QtBackend() override;
 
   ClockSource& Clock() override;

@@ -6,10 +6,12 @@
 #include <wayland-client.h>
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -32,7 +34,10 @@ class WaylandShmView final : public CanvasView {
   };
 
   explicit WaylandShmView(const TCanvas& canvas)
-      : canvas_(canvas), backingStore_(canvas, RepaintShape::Blocks) {}
+      : canvas_(canvas), backingStore_(canvas, RepaintShape::Blocks) {
+    retry_.setSingleShot(true);
+    QObject::connect(&retry_, &QTimer::timeout, [this] { Commit({}); });
+  }
   ~WaylandShmView() override;
   WaylandShmView(const WaylandShmView&) = delete;
   WaylandShmView& operator=(const WaylandShmView&) = delete;
@@ -83,6 +88,9 @@ class WaylandShmView final : public CanvasView {
   void* memory_ = MAP_FAILED;
   std::size_t memorySize_ = 0;
   std::array<Buffer, BufferCount> buffers_{};
+  // Tries again when the compositor held every buffer: a compositor that never lets go of one
+  // must not stall the program, and the beat's change still reaches the screen.
+  QTimer retry_;
 };
 
 constexpr wl_buffer_listener BufferListener{.release = WaylandShmView::Released};
@@ -200,13 +208,8 @@ WaylandShmView::~WaylandShmView() {
 WaylandShmView::Buffer* WaylandShmView::FreeBuffer() {
   // Releases that Qt's event thread has read wait on our queue.
   wl_display_dispatch_queue_pending(display_, queue_);
-  for (;;) {
-    for (Buffer& buffer : buffers_) {
-      if (!buffer.Busy) return &buffer;
-    }
-    // All held: wait for the compositor to let one go.
-    if (wl_display_dispatch_queue(display_, queue_) < 0) return nullptr;
-  }
+  const auto free = std::ranges::find(buffers_, false, &Buffer::Busy);
+  return free == buffers_.end() ? nullptr : &*free;
 }
 
 // Brings a free buffer up to date with the canvas and shows it: the copy is taken now, after the
@@ -214,7 +217,10 @@ WaylandShmView::Buffer* WaylandShmView::FreeBuffer() {
 void WaylandShmView::Commit(const Damage& damage) {
   for (Buffer& buffer : buffers_) buffer.Stale.Add(damage);
   Buffer* buffer = FreeBuffer();
-  if (buffer == nullptr) return;
+  if (buffer == nullptr) {
+    retry_.start(std::chrono::milliseconds(2));
+    return;
+  }
   const std::span<const Pixel> canvas = canvas_.Pixels();
   const auto width = static_cast<std::size_t>(canvas_.Width());
   for (const PixelRect& block : buffer->Stale.Blocks()) {

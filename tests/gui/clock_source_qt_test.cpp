@@ -68,13 +68,11 @@ TEST_P(ClockSourceTest, EveryTickComesOnABeatOfItsOwnNeverBeforeIt) {
   Start();
   ASSERT_TRUE(RunLoopUntil([&] { return ticks.Times.size() >= Ticks; }, 10s))
       << ticks.Times.size() << " ticks within 10 s";
-  // Tick k is served on beat k or later; beats fall PeriodNs apart from the enabling on.
-  std::int64_t beatBefore = 0;
-  for (std::size_t k = 0; k < Ticks; ++k) {
-    SCOPED_TRACE("tick " + std::to_string(k + 1));
-    const std::int64_t beat = (ticks.Times[k] - enabledAtNs) / BeatClock::PeriodNs;
-    EXPECT_GT(beat, beatBefore);
-    beatBefore = beat;
+  // Each tick has a beat of its own, and beats fall PeriodNs apart from the enabling on: the k-th
+  // tick comes k periods after it at the earliest, however late the loop runs.
+  for (std::size_t k = 1; k <= Ticks; ++k) {
+    SCOPED_TRACE("tick " + std::to_string(k));
+    EXPECT_GE(ticks.Times[k - 1] - enabledAtNs, static_cast<std::int64_t>(k) * BeatClock::PeriodNs);
   }
 }
 

@@ -24,8 +24,9 @@ class Backend {
   // Builds the form's window and shows it.
   virtual void Show(TForm& form) = 0;
   // The form is about to go: whatever the backend built for it (its window and widgets) goes now,
-  // so nothing of the backend's outlives the components it shows.
-  virtual void Forget(TForm& form) = 0;
+  // so nothing of the backend's outlives the components it shows. A backend that keeps nothing of
+  // a form's has nothing to do.
+  virtual void Forget(TForm&) {}
   // Delivers events until Quit.
   virtual void RunLoop() = 0;
   virtual void Quit() = 0;

@@ -33,7 +33,6 @@ class HeadlessBackend final : public Backend, private ClockSource {
   ServiceOrder Order() const override { return order_; }
   TColor WindowColour() const override { return WindowBackground; }
   void Show(TForm& form) override;
-  void Forget(TForm&) override {}
   // Serves beats until Quit, or until no timer runs, since then nothing can happen any more.
   void RunLoop() override;
   void Quit() override { quitRequested_ = true; }

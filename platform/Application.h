@@ -10,6 +10,12 @@
 #include "platform/Colour.h"
 #include "platform/Form.h"
 
+// Names with a T prefix (TApplication, TForm, TButton, TPaintBox, TCanvas, TTimer, TColor) and
+// the cl colour constants follow the Object Pascal GUI class library that the program's window code
+// was written for, so that code reads here as it did there. Names without it (Backend, BeatClock,
+// Damage, PixelStore) are this layer's own, and spell colour the British way (WindowColour,
+// Colour.h); only the library's names keep "Color" (TColor, Pen.Color).
+
 namespace ringwave {
 
 // What a platform backend supplies. The Qt backend is the real program; the headless one serves
@@ -38,6 +44,8 @@ class TApplication final : private TimerDispatcher {
   explicit TApplication(Backend& backend);
   ~TApplication() override;
 
+  // Nothing to do: a backend is ready once it is built. Kept so that main starts the program in the
+  // steps it always has: initialise the application, create the main form, run.
   void Initialize() {}
   // Builds a form from its description. The first form created becomes the main form; it stays
   // hidden until Run.

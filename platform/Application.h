@@ -24,7 +24,12 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual ClockSource& Clock() = 0;
-  virtual ServiceOrder Order() const = 0;
+  // The order in which a beat serves its due timers. The program's is chosen here, once: most
+  // recently enabled first, under which the two ring drivers strictly alternate. Every backend of
+  // the program keeps it; only the headless one takes another, so that tests and the capture tool
+  // can run the schedules of the other two orders.
+  static constexpr ServiceOrder ProgramOrder = ServiceOrder::MostRecentlyEnabledFirst;
+  virtual ServiceOrder Order() const { return ProgramOrder; }
   // The window's background, which a paint box shows until the program draws on it.
   virtual TColor WindowColour() const = 0;
   // Builds the form's window and shows it.

@@ -71,20 +71,13 @@ const FormDescription Form1Description{.Left = 771,
                                        .Caption = "Form1",
                                        .Components = Form1Components};
 
-TForm1::TForm1(TApplication& owner) : TForm(owner, "TForm1", &Form1Description) {}
+TForm1::TForm1(TApplication& owner)
+    : TPublishedForm(owner, "TForm1", &Form1Description, Form1Members) {}
 
 TForm1& CreateFreshForm1(TApplication& application) {
   BoardVariables = BoardState{};
   RequireDerivedFormResource = true;
   return application.CreateForm<TForm1>();
-}
-
-void TForm1::BindField(std::string_view name, TComponent& component) {
-  Form1Members.BindField(*this, name, component);
-}
-
-TNotifyEvent TForm1::MethodAddress(std::string_view name) {
-  return Form1Members.MethodAddress(*this, name);
 }
 
 void TForm1::Button1Click(TObject&) {

@@ -9,7 +9,7 @@ namespace ringwave {
 // The one set of board variables of the program, shared by the main window's handlers.
 inline BoardState BoardVariables;
 
-class TForm1 : public TForm {
+class TForm1 : public TPublishedForm<TForm1> {
  public:
   explicit TForm1(TApplication& owner);
 
@@ -22,10 +22,6 @@ class TForm1 : public TForm {
   void Button1Click(TObject& Sender);
   void Timer1Timer(TObject& Sender);
   void Timer3Timer(TObject& Sender);
-
- protected:
-  void BindField(std::string_view name, TComponent& component) override;
-  TNotifyEvent MethodAddress(std::string_view name) override;
 };
 
 // The description Form1 is built from.

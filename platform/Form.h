@@ -136,4 +136,27 @@ struct Published {
   }
 };
 
+// The base of a form class that publishes its members in one Published table: it binds the
+// description's fields and handlers through that table, so the class only states it.
+template <class Form>
+class TPublishedForm : public TForm {
+ public:
+  TPublishedForm(TApplication& owner, std::string_view className, const FormDescription* resource,
+                 const Published<Form>& members)
+      : TForm(owner, className, resource), members_(members) {}
+
+ protected:
+  void BindField(std::string_view name, TComponent& component) final {
+    members_.BindField(Self(), name, component);
+  }
+  TNotifyEvent MethodAddress(std::string_view name) final {
+    return members_.MethodAddress(Self(), name);
+  }
+
+ private:
+  Form& Self() { return static_cast<Form&>(*this); }
+
+  const Published<Form>& members_;
+};
+
 }  // namespace ringwave

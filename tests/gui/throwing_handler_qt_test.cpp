@@ -33,7 +33,7 @@ constexpr int BlockSide = 8;
 // A form whose click handler and one of whose timers throw. The button starts Starter, whose one
 // tick starts Faulty and Steady in the same beat, so from then on every beat serves Faulty first
 // and Steady after it. Each handler notes its call and draws a block of its own before it throws.
-class TFaultyForm : public TForm {
+class TFaultyForm : public TPublishedForm<TFaultyForm> {
  public:
   explicit TFaultyForm(TApplication& owner);
 
@@ -80,10 +80,6 @@ class TFaultyForm : public TForm {
       Finished = true;
     }
   }
-
- protected:
-  void BindField(std::string_view name, TComponent& component) override;
-  TNotifyEvent MethodAddress(std::string_view name) override;
 
  private:
   void DrawBlock(std::int32_t x, std::int32_t y) {
@@ -150,15 +146,8 @@ constexpr std::array<FaultyPublished::MethodEntry, 4> FaultyMethods{{
 
 constexpr FaultyPublished FaultyMembers{.Fields = FaultyFields, .Methods = FaultyMethods};
 
-TFaultyForm::TFaultyForm(TApplication& owner) : TForm(owner, "TFaultyForm", &FaultyDescription) {}
-
-void TFaultyForm::BindField(std::string_view name, TComponent& component) {
-  FaultyMembers.BindField(*this, name, component);
-}
-
-TNotifyEvent TFaultyForm::MethodAddress(std::string_view name) {
-  return FaultyMembers.MethodAddress(*this, name);
-}
+TFaultyForm::TFaultyForm(TApplication& owner)
+    : TPublishedForm(owner, "TFaultyForm", &FaultyDescription, FaultyMembers) {}
 
 // Standard error, kept for the test while it lives.
 class CapturedStandardError {

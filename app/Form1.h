@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Form1Description.h"
 #include "board/BoardState.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -23,9 +24,6 @@ class TForm1 : public TPublishedForm<TForm1> {
   void Timer1Timer(TObject& Sender);
   void Timer3Timer(TObject& Sender);
 };
-
-// The description Form1 is built from.
-extern const FormDescription Form1Description;
 
 // Creates Form1 as a fresh start of the program has it: from its description, on zeroed board
 // variables. For tools and tests that run the window again and again in one process.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Form1Description.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/qt/QtBackend.h"
@@ -92,17 +93,10 @@ class TFaultyForm : public TPublishedForm<TFaultyForm> {
   std::int32_t steadyTicks_ = 0;
 };
 
+// Laid out as Form1: its button and paint box, and its client area.
 constexpr std::array FaultyComponents{
-    ComponentDescription{.Class = ComponentClass::Button,
-                         .Name = "Button1",
-                         .Left = 168,
-                         .Top = 544,
-                         .Width = 136,
-                         .Height = 41,
-                         .Caption = "Button1",
-                         .OnEvent = "Button1Click"},
-    ComponentDescription{
-        .Class = ComponentClass::PaintBox, .Name = "PaintBox1", .Width = 450, .Height = 450},
+    Button1Description,
+    PaintBox1Description,
     ComponentDescription{.Class = ComponentClass::Timer,
                          .Name = "Starter",
                          .Enabled = false,
@@ -122,8 +116,8 @@ constexpr std::array FaultyComponents{
 
 const FormDescription FaultyDescription{.Left = 0,
                                         .Top = 0,
-                                        .ClientWidth = 541,
-                                        .ClientHeight = 590,
+                                        .ClientWidth = Form1Description.ClientWidth,
+                                        .ClientHeight = Form1Description.ClientHeight,
                                         .Caption = "Faulty",
                                         .Components = FaultyComponents};
 

@@ -47,7 +47,6 @@ class Backend {
 class TApplication final : private TimerDispatcher {
  public:
   explicit TApplication(Backend& backend);
-  ~TApplication() override;
 
   // Nothing to do: a backend is ready once it is built. Kept so that main starts the program in the
   // steps it always has: initialise the application, create the main form, run.

@@ -31,8 +31,8 @@ struct ComponentDescription {
   std::int32_t TabOrder = 0;
   bool Enabled = true;
   std::uint32_t Interval = 1000;
-  std::string_view OnEvent =
-      {};  // OnClick of a button, OnTimer of a timer: a published method's name
+  // OnClick of a button, OnTimer of a timer: a published method's name.
+  std::string_view OnEvent = {};
 };
 
 // What a form class is built from: the window's properties and its components in creation order,

@@ -8,8 +8,6 @@ namespace ringwave {
 TApplication::TApplication(Backend& backend)
     : backend_(backend), clock_(backend.Clock(), *this, backend.Order()) {}
 
-TApplication::~TApplication() = default;
-
 void TApplication::Run() {
   if (auto* form = MainForm()) backend_.Show(*form);
   backend_.RunLoop();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct CommandLineCase {
   // For a refusal: the argument the one-line message must name.
   const char* Named = "";
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const CommandLineCase& example, std::ostream* out) {
+  *out << example.Name;
+}
 
 class ReadCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 

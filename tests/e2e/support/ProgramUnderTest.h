@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/Image.h"
@@ -15,6 +16,8 @@ namespace ringwave::e2e {
 struct ProgramOptions {
   // Empty: the program named by RINGWAVE_PROGRAM, which the build sets for every e2e test.
   std::filesystem::path Program;
+  // Its command line after the program's name.
+  std::vector<std::string> Arguments;
   // Added to the program's environment, for instance {"QT_SCALE_FACTOR", "2"}.
   EnvironmentChanges Environment;
   std::string WindowTitle = "Form1";

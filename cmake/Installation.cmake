@@ -16,6 +16,7 @@ install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/hicolor
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   OPTIONAL
   FILES_MATCHING PATTERN ringwave.png)
+include(${CMAKE_CURRENT_LIST_DIR}/ManualPages.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ringwave)

@@ -11,7 +11,9 @@ set(expected
   bin/ringwave
   share/applications/ringwave.desktop
   share/metainfo/io.github.ringwave.ringwave.metainfo.xml
-  share/man/man1/ringwave.1.gz)
+  share/man/man1/ringwave.1.gz
+  share/doc/ringwave/copyright
+  share/doc/ringwave/changelog.gz)
 if(WITH_CAPTURE)
   list(APPEND expected bin/ringwave-capture share/man/man1/ringwave-capture.1.gz)
 endif()

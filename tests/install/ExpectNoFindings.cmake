@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Runs a checker and fails when it fails or reports any finding, even one it does not count as an
-# error (appstreamcli exits 0 with pedantic hints; lintian exits 0 with warnings).
+# Fails when a checker fails or reports any finding that matches FINDINGS.
 # Run as: cmake -DFINDINGS=<regex> -P this file -- checker [arguments...]
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/Findings.cmake)
 set(command)
 set(collecting OFF)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -16,13 +16,4 @@ endforeach()
 if(NOT command)
   message(FATAL_ERROR "no checker given after --")
 endif()
-
-execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-string(REPLACE ";" " " shown "${command}")
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${shown} failed (${result}):\n${output}")
-endif()
-if(output MATCHES "${FINDINGS}")
-  message(FATAL_ERROR "${shown} reports findings:\n${output}")
-endif()
-message(STATUS "${shown}: no findings\n${output}")
+expect_no_findings("${FINDINGS}" ${command})

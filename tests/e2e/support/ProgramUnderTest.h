@@ -16,12 +16,12 @@ namespace ringwave::e2e {
 struct ProgramOptions {
   // Empty: the program named by RINGWAVE_PROGRAM, which the build sets for every e2e test.
   std::filesystem::path Program;
-  // Its command line after the program's name.
-  std::vector<std::string> Arguments;
   // Added to the program's environment, for instance {"QT_SCALE_FACTOR", "2"}.
   EnvironmentChanges Environment;
   std::string WindowTitle = "Form1";
   std::chrono::milliseconds StartLimit = std::chrono::seconds(20);
+  // Its command line after the program's name.
+  std::vector<std::string> Arguments = {};
 };
 
 // The built program, started on a test's X server and reached only as any X client reaches it.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,15 +76,16 @@ void StopWatching(WatchState& state) {
 
 void WatchMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   WatchState& state = State();
-  std::unique_lock lock(state.Mutex);
+  const std::lock_guard lock(state.Mutex);
   QtMessage message{.Type = type,
                     .Category = context.category != nullptr ? context.category : "default",
                     .Text = text.toStdString()};
   if (IsNoPlatformMessage(message)) {
+    // An empty WAYLAND_DISPLAY names no display, as for libwayland.
     const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const bool waylandSet = waylandDisplay != nullptr && *waylandDisplay != '\0';
     const std::string line = NoPlatformLine(
-        state.Held,
-        waylandDisplay != nullptr ? std::optional<std::string>(waylandDisplay) : std::nullopt);
+        state.Held, waylandSet ? std::optional<std::string>(waylandDisplay) : std::nullopt);
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     // Half-way through Qt's start-up nothing is left that a clean exit would have to run.

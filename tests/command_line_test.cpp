@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -88,7 +88,7 @@ TEST(ReadCommandLineTest, HelpSaysHowToUseTheProgramAndTheExitCodes) {
 
 TEST(ReadCommandLineTest, VersionIsTheProgramNameAndThreeNumbers) {
   const std::string version = ReadCommandLine(std::vector{"--version"}).Text;
-  EXPECT_TRUE(std::regex_match(version, std::regex(R"(ringwave \d+\.\d+\.\d+\n)"))) << version;
+  EXPECT_THAT(version, ::testing::MatchesRegex("ringwave [0-9]+\\.[0-9]+\\.[0-9]+\n"));
 }
 
 }  // namespace

@@ -1,11 +1,27 @@
 #include <exception>
 #include <iostream>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Form1.h"
 #include "platform/qt/QtBackend.h"
 
 int main(int argc, char** argv) {
   using namespace ringwave;
+  const std::vector<const char*> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLine commandLine = ReadCommandLine(arguments);
+  switch (commandLine.Action) {
+    case CommandLineAction::Run:
+      break;
+    case CommandLineAction::ShowHelp:
+    case CommandLineAction::ShowVersion:
+      std::cout << commandLine.Text;
+      return 0;
+    case CommandLineAction::Refuse:
+      std::cerr << commandLine.Text << '\n';
+      return UsageErrorExitCode;
+  }
+
   QtBackend platform(argc, argv);
   RequireDerivedFormResource = true;
   TApplication Application(platform);

@@ -14,6 +14,10 @@ packages=(
   libx11-dev libxtst-dev
   # desktop integration checks and the Debian package
   desktop-file-utils appstream dpkg-dev
+  # the manual pages, and the Debian package checked by lintian
+  help2man lintian
+  # the start-up error on a Wayland display that refuses
+  qt6-wayland
   # performance figures
   linux-perf stress-ng
 )

@@ -23,6 +23,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/qt/StartupErrors.h"
 #include "platform/qt/X11SharedImage.h"
 
 namespace ringwave {
@@ -201,6 +202,7 @@ std::int64_t MonotonicNowNs() {
 
 struct QtBackend::State final : ClockSource {
   State(int& argc, char** argv) : application(argc, argv) {
+    platformStart.Started();
     timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd < 0) throw std::runtime_error("no timer available (timerfd_create failed)");
     notifier = std::make_unique<QSocketNotifier>(timerFd, QSocketNotifier::Read);
@@ -229,6 +231,7 @@ struct QtBackend::State final : ClockSource {
   }
 
   QtMessagesNamed messagesNamed;  // before the application, which may already report
+  PlatformStartWatch platformStart;
   QApplication application;
   int timerFd = -1;
   std::unique_ptr<QSocketNotifier> notifier;

@@ -12,8 +12,11 @@ namespace {
 // starts it so), which no pixel of a painted window's corners shows.
 constexpr std::uint32_t UnpaintedColour = 0xFF000000u;
 
-std::filesystem::path ProgramOf(const ProgramOptions& options) {
-  return options.Program.empty() ? ProgramFromEnvironment() : options.Program;
+std::vector<std::string> CommandLineOf(const ProgramOptions& options) {
+  std::vector<std::string> commandLine{
+      (options.Program.empty() ? ProgramFromEnvironment() : options.Program).string()};
+  commandLine.insert(commandLine.end(), options.Arguments.begin(), options.Arguments.end());
+  return commandLine;
 }
 
 EnvironmentChanges EnvironmentOf(const XvfbSession& server, const ProgramOptions& options) {
@@ -46,7 +49,7 @@ std::filesystem::path ProgramFromEnvironment() {
 
 ProgramUnderTest::ProgramUnderTest(const XvfbSession& server, ProgramOptions options)
     : connection_(server.Display()),
-      process_({ProgramOf(options).string()}, EnvironmentOf(server, options), LogFileIn(server)) {
+      process_(CommandLineOf(options), EnvironmentOf(server, options), LogFileIn(server)) {
   WaitForWindow(options);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/Image.h"
@@ -19,6 +20,8 @@ struct ProgramOptions {
   EnvironmentChanges Environment;
   std::string WindowTitle = "Form1";
   std::chrono::milliseconds StartLimit = std::chrono::seconds(20);
+  // Its command line after the program's name.
+  std::vector<std::string> Arguments = {};
 };
 
 // The built program, started on a test's X server and reached only as any X client reaches it.

@@ -20,8 +20,8 @@ namespace ringwave::capture {
 namespace {
 
 constexpr std::array Formats{
-    VideoFormat{".mp4", "mp4", "h264", "libx264", QualityRange{0, 51, 18}},
-    VideoFormat{".webm", "webm", "vp9", "libvpx-vp9", QualityRange{0, 63, 24}},
+    VideoFormat{".mp4", "mp4", "h264", "libx264", QualityRange{0, 51, 12}},
+    VideoFormat{".webm", "webm", "vp9", "libvpx-vp9", QualityRange{0, 63, 32}},
     VideoFormat{".mkv", "matroska", "ffv1", "ffv1", std::nullopt},
     VideoFormat{".apng", "apng", "apng", "apng", std::nullopt},
 };
@@ -105,11 +105,14 @@ Options EncoderOptions(const VideoFormat& format, const AVCodec& codec,
       options.Set("qp", rate);
     }
   }
-  if (format.Codec == "vp9") {
+  if (std::string_view(codec.name) == "libx264") {
+    // Sharp edges between flat areas: psychovisual tuning would only add noise around them.
+    options.Set("tune", "psnr");
+  } else if (format.Codec == "vp9") {
     // Constant quality: no bit rate to aim at.
     options.Set("b", "0");
-    options.Set("deadline", "good");
-    options.Set("cpu-used", "4");
+    options.Set("deadline", "realtime");
+    options.Set("cpu-used", "6");
     options.Set("row-mt", "1");
   } else if (format.Codec == "ffv1") {
     // Version 3 codes slices apart, so that they can be coded on several threads.
@@ -190,7 +193,7 @@ class VideoWriter::Encoder {
     frame_->height = height_;
     Check(av_frame_get_buffer(frame_.get(), 0));
     scaler_.reset(sws_getContext(width_, height_, AV_PIX_FMT_BGR0, width_, height_, codec_->pix_fmt,
-                                 SWS_POINT, nullptr, nullptr, nullptr));
+                                 SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
     if (!scaler_) Fail("no conversion into the encoder's pixel layout");
   }
 

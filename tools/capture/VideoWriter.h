@@ -44,8 +44,10 @@ using EncoderLookup = std::function<std::vector<const AVCodec*>(const VideoForma
 std::vector<const AVCodec*> InstalledEncoders(const VideoFormat& format);
 
 // A video at 64 frames a second, one frame for each picture added, written through FFmpeg's
-// libraries into the file's temporary name. Encoding runs on a thread of its own, behind a short
-// queue of pictures, so that the caller goes on while a frame is encoded.
+// libraries into the file's temporary name. Each frame is encoded as it is added, on the caller's
+// thread: a frame's encode takes a hundred times a beat's run or more (scripts/capture-speed.py),
+// so a thread of its own for it would save under one percent. The encoders use threads of their
+// own where they can.
 class VideoWriter {
  public:
   // Opens the first of the encoders that opens, at the quality (a constant rate factor within

@@ -97,6 +97,7 @@ more_beats = FULL_TURN * (last - first)
 run_per_beat = (videos[last][0] - videos[first][0]) / more_beats
 quickest = min(VIDEO_FORMATS, key=lambda name: videos[last][1][name] - videos[first][1][name])
 frame = (videos[last][1][quickest] - videos[first][1][quickest]) / more_beats
+saving = 100 * run_per_beat / (run_per_beat + frame)
 print(f"Per beat, the run takes {1e6 * run_per_beat:.1f} us and the quickest encode ({quickest})"
-      f" {1e6 * frame:.0f} us, {frame / run_per_beat:.0f} times as long: encoding beside the run on a"
-      f" thread of its own could save at most {100 * run_per_beat / (run_per_beat + frame):.1f} %.")
+      f" {1e6 * frame:.0f} us, {frame / run_per_beat:.0f} times as long: encoding beside the run"
+      f" on a thread of its own could save at most {saving:.1f} %.")

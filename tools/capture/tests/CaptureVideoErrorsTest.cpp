@@ -135,7 +135,7 @@ TEST_P(CaptureVideoFailureTest, NamesTheProblemInOneLineAndLeavesNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureVideoFailureTest, ::testing::ValuesIn(Failures),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& instance) { return instance.param.Name; });
 
 // Without the limit, the same run writes the file: the limit, not the run, is what fails.
 TEST(CaptureVideoFailureTest, TheSameRunWithoutTheLimitWritesTheFile) {

@@ -315,7 +315,7 @@ TEST_P(CaptureVideoTest, DecodesToEveryBeatsPictureAtSixtyFourFramesASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CaptureVideoTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& instance) { return instance.param.Name; });
 
 TEST(CaptureVideoHelpTest, SaysWhichBeatsPictureEachFrameShows) {
   const ScratchDirectory scratch;

@@ -97,8 +97,8 @@ AVPixelFormat PixelFormatFor(const VideoFormat& format) {
 Options EncoderOptions(const VideoFormat& format, const AVCodec& codec,
                        std::optional<std::int32_t> quality) {
   Options options;
-  const auto rate = std::to_string(quality.value_or(format.Quality ? format.Quality->Default : 0));
   if (format.Quality) {
+    const auto rate = std::to_string(quality.value_or(format.Quality->Default));
     if (HasOption(codec, "crf")) {
       options.Set("crf", rate);
     } else if (HasOption(codec, "qp")) {
@@ -111,6 +111,7 @@ Options EncoderOptions(const VideoFormat& format, const AVCodec& codec,
   } else if (format.Codec == "vp9") {
     // Constant quality: no bit rate to aim at.
     options.Set("b", "0");
+    // A full turn in a quarter of the time of the "good" mode, in a file an eighth larger.
     options.Set("deadline", "realtime");
     options.Set("cpu-used", "6");
     options.Set("row-mt", "1");
@@ -119,6 +120,8 @@ Options EncoderOptions(const VideoFormat& format, const AVCodec& codec,
     options.Set("level", "3");
     options.Set("slices", "4");
   } else if (format.Codec == "apng") {
+    // Of the PNG filters, Paeth's made the smallest full turn but for trying every filter on each
+    // row, which took half as long again.
     options.Set("pred", "paeth");
   }
   return options;

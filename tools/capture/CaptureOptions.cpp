@@ -91,9 +91,8 @@ const CLI::Validator Count(CountProblem, "", "Count");
 // The quality paragraph of the help, from the formats' own ranges.
 std::string QualityHelp() {
   std::string text =
-      "--video-quality Q is the lossy formats' constant rate factor, lower for a better picture "
-      "and "
-      "a\nlarger file:";
+      "--video-quality Q is the lossy formats' constant rate factor, lower for a better "
+      "picture and a\nlarger file:";
   for (const auto& format : VideoFormats()) {
     if (!format.Quality) continue;
     text += " " + std::string(format.Extension) + " " + std::to_string(format.Quality->Lowest) +

@@ -91,13 +91,12 @@ for turns, (bare, formats, sizes) in videos.items():
               f" {sizes[name]:>11,}")
 
 # Per beat, from the difference between the shortest and the longest runs, so that start-up drops
-# out: what the board costs beside what a frame's encode costs.
+# out: what the board costs beside what each format's frame costs.
 first, last = VIDEO_TURNS[0], VIDEO_TURNS[-1]
 more_beats = FULL_TURN * (last - first)
 run_per_beat = (videos[last][0] - videos[first][0]) / more_beats
-quickest = min(VIDEO_FORMATS, key=lambda name: videos[last][1][name] - videos[first][1][name])
-frame = (videos[last][1][quickest] - videos[first][1][quickest]) / more_beats
-saving = 100 * run_per_beat / (run_per_beat + frame)
-print(f"Per beat, the run takes {1e6 * run_per_beat:.1f} us and the quickest encode ({quickest})"
-      f" {1e6 * frame:.0f} us, {frame / run_per_beat:.0f} times as long: encoding beside the run"
-      f" on a thread of its own could save at most {saving:.1f} %.")
+per_frame = ", ".join(
+    f"{name} {1e6 * (videos[last][1][name] - videos[first][1][name]) / more_beats:.0f} us"
+    for name in VIDEO_FORMATS)
+print(f"Per beat, the run with no output takes {1e6 * run_per_beat:.1f} us; with a frame:"
+      f" {per_frame}.")

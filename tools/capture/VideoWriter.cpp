@@ -11,7 +11,12 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/BeatClock.h"
 
@@ -127,6 +132,57 @@ Options EncoderOptions(const VideoFormat& format, const AVCodec& codec,
   return options;
 }
 
+using FramePointer = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// Frames from the run's thread to the encoder's, a few at most, so that memory stays bounded when
+// the encoder is the slower.
+class FrameQueue {
+ public:
+  // Waits for room; false once the encoder has stopped taking frames.
+  bool Push(FramePointer frame) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || frames_.size() < Capacity; });
+    if (stopped_) return false;
+    frames_.push_back(std::move(frame));
+    changed_.notify_all();
+    return true;
+  }
+  // Waits for a frame; none once the queue is closed and empty, or stopped.
+  FramePointer Pop() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || closed_ || !frames_.empty(); });
+    if (stopped_ || frames_.empty()) return nullptr;
+    auto frame = std::move(frames_.front());
+    frames_.pop_front();
+    changed_.notify_all();
+    return frame;
+  }
+  // No more frames will come.
+  void Close() {
+    Change([&] { closed_ = true; });
+  }
+  // No more frames will be taken.
+  void Stop() {
+    Change([&] { stopped_ = true; });
+  }
+
+ private:
+  static constexpr std::size_t Capacity = 8;
+
+  template <typename Update>
+  void Change(Update update) {
+    const std::lock_guard lock(mutex_);
+    update();
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<FramePointer> frames_;
+  bool closed_ = false;
+  bool stopped_ = false;
+};
+
 }  // namespace
 
 std::span<const VideoFormat> VideoFormats() {
@@ -188,30 +244,43 @@ class VideoWriter::Encoder {
     Check(muxing.Pass(
         [&](AVDictionary** options) { return avformat_write_header(container_.get(), options); }));
 
-    frame_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
-    if (!frame_ || !packet_) Fail("out of memory");
-    frame_->format = codec_->pix_fmt;
-    frame_->width = width_;
-    frame_->height = height_;
-    Check(av_frame_get_buffer(frame_.get(), 0));
+    if (!packet_) Fail("out of memory");
     scaler_.reset(sws_getContext(width_, height_, AV_PIX_FMT_BGR0, width_, height_, codec_->pix_fmt,
                                  SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
     if (!scaler_) Fail("no conversion into the encoder's pixel layout");
+    // From here on the encoder's context belongs to the encoder's thread.
+    pixelFormat_ = codec_->pix_fmt;
+    encoding_ = std::thread([this] { EncodeQueued(); });
   }
 
   std::string_view Name() const { return codec_->codec->name; }
 
+  ~Encoder() {
+    queue_.Stop();
+    if (encoding_.joinable()) encoding_.join();
+  }
+
+  // Converts the picture here, on the run's thread, and queues it for the encoder's, so that the
+  // conversion of one frame overlaps the encoding of the one before.
   void Add(std::span<const Pixel> pixels) {
-    Check(av_frame_make_writable(frame_.get()));
+    FramePointer frame(av_frame_alloc());
+    if (!frame) Fail("out of memory");
+    frame->format = pixelFormat_;
+    frame->width = width_;
+    frame->height = height_;
+    Check(av_frame_get_buffer(frame.get(), 0));
     const auto* source = reinterpret_cast<const std::uint8_t*>(pixels.data());
     const int stride = width_ * static_cast<int>(sizeof(Pixel));
-    Check(sws_scale(scaler_.get(), &source, &stride, 0, height_, frame_->data, frame_->linesize));
-    frame_->pts = frames_++;
-    Encode(frame_.get());
+    Check(sws_scale(scaler_.get(), &source, &stride, 0, height_, frame->data, frame->linesize));
+    frame->pts = frames_++;
+    if (!queue_.Push(std::move(frame))) ThrowEncodingFailure();
   }
 
   void Finish() {
+    queue_.Close();
+    if (encoding_.joinable()) encoding_.join();
+    ThrowEncodingFailure();
     Encode(nullptr);
     Check(av_write_trailer(container_.get()));
     Check(avio_closep(&container_->pb));
@@ -250,6 +319,21 @@ class VideoWriter::Encoder {
                           : "no encoder would open (" + failures + ")");
   }
 
+  // The encoder's thread: encodes the queued frames in order until the queue closes, or the first
+  // failure, which it keeps for the run's thread and which stops the queue.
+  void EncodeQueued() {
+    try {
+      while (const auto frame = queue_.Pop()) Encode(frame.get());
+    } catch (...) {
+      failure_ = std::current_exception();
+      queue_.Stop();
+    }
+  }
+
+  void ThrowEncodingFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
   // Sends a frame (none at the end) and writes every packet the encoder has ready.
   void Encode(const AVFrame* frame) {
     Check(avcodec_send_frame(codec_.get(), frame));
@@ -276,10 +360,13 @@ class VideoWriter::Encoder {
   std::unique_ptr<AVFormatContext, FormatContextDeleter> container_;
   std::unique_ptr<AVCodecContext, CodecContextDeleter> codec_;
   AVStream* stream_ = nullptr;
-  std::unique_ptr<AVFrame, FrameDeleter> frame_;
   std::unique_ptr<AVPacket, PacketDeleter> packet_;
   std::unique_ptr<SwsContext, ScalerDeleter> scaler_;
+  AVPixelFormat pixelFormat_ = AV_PIX_FMT_NONE;
   std::int64_t frames_ = 0;
+  FrameQueue queue_;
+  std::exception_ptr failure_;
+  std::thread encoding_;
 };
 
 VideoWriter::VideoWriter(const AtomicFile& file, const VideoFormat& format,

@@ -44,9 +44,9 @@ using EncoderLookup = std::function<std::vector<const AVCodec*>(const VideoForma
 std::vector<const AVCodec*> InstalledEncoders(const VideoFormat& format);
 
 // A video at 64 frames a second, one frame for each picture added, written through FFmpeg's
-// libraries into the file's temporary name. Each frame is encoded as it is added, on the caller's
-// thread: a frame's encode takes a hundred times a beat's run or more (scripts/capture-speed.py),
-// so a thread of its own for it would save under one percent. The encoders use threads of their
+// libraries into the file's temporary name. Each picture is converted into the encoder's pixel
+// layout on the caller's thread and encoded on a thread of the writer's own, behind a short queue,
+// so that converting one frame overlaps encoding the one before; the encoders add threads of their
 // own where they can.
 class VideoWriter {
  public:
@@ -60,8 +60,8 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Adds the next frame, a picture of width x height pixels, row by row. Fails with WriteError
-  // when an earlier frame failed.
+  // Adds the next frame, a picture of width x height pixels, row by row, read before it returns.
+  // Fails with WriteError when the encoding of an earlier frame failed.
   void AddFrame(std::span<const Pixel> pixels);
   // Encodes what is left and completes the file; fails with WriteError.
   void Finish();

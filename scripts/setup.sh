@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev libgl-dev libxcb-shm0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libgif-dev
+  # the capture tool's videos
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth x11-utils xdotool python3 python3-xlib
   fonts-dejavu-core
   # real-window tests

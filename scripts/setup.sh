@@ -16,6 +16,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   # performance figures
   linux-perf stress-ng
+  # the Windows program, cross-built, and its tests under Wine (GoogleTest built from its sources)
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+  wine wine64 fonts-wine
 )
 
 missing=()

@@ -26,6 +26,12 @@ add_executable(ringwave WIN32 app/main_windows.cpp ${PROJECT_BINARY_DIR}/ringwav
 target_link_libraries(ringwave PRIVATE ringwave_form1 ringwave_win32)
 target_compile_options(ringwave PRIVATE ${ringwave_windows_warnings})
 
+# The floor that scripts/measure-performance --platform windows measures ringwave.exe against.
+add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
+target_compile_definitions(ringwave_floor PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_compile_options(ringwave_floor PRIVATE ${ringwave_windows_warnings})
+target_link_libraries(ringwave_floor PRIVATE gdi32 user32)
+
 include(CTest)
 if(BUILD_TESTING)
   # GoogleTest from its sources (Debian's googletest package, or RINGWAVE_GOOGLETEST_SOURCE), built

@@ -145,7 +145,17 @@ class DibSection {
   ~DibSection() { Release(); }
 
   std::span<Pixel> Pixels() { return pixels_; }
-  HDC Dc() const { return dc_; }
+  // The DC for GDI to read the picture through. GDI may batch what it is given, so the canvas
+  // waits for it before its next change.
+  HDC Dc() const {
+    readByGdi_ = true;
+    return dc_;
+  }
+  void BeforeChange() {
+    if (!readByGdi_) return;
+    GdiFlush();
+    readByGdi_ = false;
+  }
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
 
@@ -162,15 +172,15 @@ class DibSection {
   HDC dc_ = nullptr;
   HGDIOBJ previous_ = nullptr;
   std::span<Pixel> pixels_;
+  mutable bool readByGdi_ = false;
 };
 
-// The canvas's side of the DIB section. GDI may still be reading the bits for a blit it has
-// batched; GdiFlush waits for it before the canvas writes.
+// The canvas's side of the DIB section.
 class DibPixelStore final : public PixelStore {
  public:
   explicit DibPixelStore(std::shared_ptr<DibSection> section) : section_(std::move(section)) {}
   std::span<Pixel> Pixels() override { return section_->Pixels(); }
-  void BeforeChange() override { GdiFlush(); }
+  void BeforeChange() override { section_->BeforeChange(); }
 
  private:
   std::shared_ptr<DibSection> section_;
@@ -182,9 +192,9 @@ struct PaintBoxView {
   HWND Window = nullptr;
   std::shared_ptr<DibSection> Picture;
   int Scale = 1;
-  // Drawn since the last paint, in canvas pixels: invalidated as one rectangle, so that the
-  // window system shows a beat as one frame.
-  PixelRect Pending;
+  // Drawn since the last paint, in canvas pixels: invalidated as one rectangle, its bounding box,
+  // so that the window system shows a beat as one frame.
+  Damage Pending;
 };
 
 struct ButtonView {
@@ -197,13 +207,32 @@ RECT DeviceRect(const PixelRect& canvasArea, int scale) {
           canvasArea.Bottom * scale};
 }
 
+// Whether Windows asks for just the bounding box of what was drawn. Outside the drawn blocks the
+// window then shows the picture already; uncovering or restoring it asks for other areas.
+bool AsksForPendingOnly(const PaintBoxView& view) {
+  if (view.Pending.IsEmpty() || view.Scale != 1) return false;
+  const RECT bounds = DeviceRect(view.Pending.Bounds(), view.Scale);
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  HRGN pending = CreateRectRgnIndirect(&bounds);
+  const bool same = GetUpdateRgn(view.Window, update, FALSE) != ERROR && EqualRgn(update, pending);
+  DeleteObject(update);
+  DeleteObject(pending);
+  return same;
+}
+
 void PaintPicture(const PaintBoxView& view) {
+  const bool blocksOnly = AsksForPendingOnly(view);
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(view.Window, &paint);
   const RECT area = paint.rcPaint;
   const int scale = view.Scale;
   const DibSection& picture = *view.Picture;
-  if (scale == 1) {
+  if (blocksOnly) {
+    for (const PixelRect& block : view.Pending.Blocks()) {
+      BitBlt(dc, block.Left, block.Top, block.Right - block.Left, block.Bottom - block.Top,
+             picture.Dc(), block.Left, block.Top, SRCCOPY);
+    }
+  } else if (scale == 1) {
     BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, picture.Dc(),
            area.left, area.top, SRCCOPY);
   } else {
@@ -383,7 +412,7 @@ struct Win32Backend::State final : ClockSource {
         case WM_PAINT:
           if (PaintBoxView* view = state->ViewOf(window)) {
             PaintPicture(*view);
-            view->Pending = {};
+            view->Pending.Clear();
             return 0;
           }
           break;
@@ -532,8 +561,8 @@ struct Win32Backend::State final : ClockSource {
     const auto found = paintBoxes.find(&box);
     if (found == paintBoxes.end()) return;  // not shown yet: the first paint shows it all
     PaintBoxView& view = found->second;
-    view.Pending = view.Pending.IsEmpty() ? damage.Bounds() : view.Pending.United(damage.Bounds());
-    const RECT area = DeviceRect(view.Pending, view.Scale);
+    view.Pending.Add(damage);
+    const RECT area = DeviceRect(view.Pending.Bounds(), view.Scale);
     InvalidateRect(view.Window, &area, FALSE);
   }
 

@@ -76,11 +76,12 @@ if(BUILD_TESTING)
   target_compile_options(win32_backend_test PRIVATE ${ringwave_windows_warnings})
   target_link_libraries(win32_backend_test PRIVATE gdi32 user32)
 
-  # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7.
-  add_test(NAME windows_exe_imports
+  # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it
+  # carries its icon, version and manifest.
+  add_test(NAME windows_exe_imports_and_resources
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:ringwave>
-            -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsImports.cmake)
-  set_tests_properties(windows_exe_imports PROPERTIES LABELS windows)
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsProgram.cmake)
+  set_tests_properties(windows_exe_imports_and_resources PROPERTIES LABELS windows)
 endif()
 
 # The ZIP for Windows users: ringwave.exe, the licence and a short read-me.

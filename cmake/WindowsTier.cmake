@@ -17,7 +17,7 @@ set_tests_properties(windows_cross_build PROPERTIES
 
 # The cross-built unit and backend tests, through Wine on an Xvfb of their own.
 add_test(NAME windows_tests_under_wine
-  COMMAND ${wine_session} ${wine_prefix} --xvfb --
+  COMMAND ${wine_session} ${wine_prefix} --xvfb --requires ${windows_program} --
           ${CMAKE_CTEST_COMMAND} --test-dir ${RINGWAVE_WINDOWS_BUILD} --output-on-failure
           --timeout 300)
 set_tests_properties(windows_tests_under_wine PROPERTIES
@@ -37,7 +37,8 @@ foreach(entry IN LISTS wine_window_tests)
   list(GET entry 3 labels)
   string(REPLACE "+" ";" labels "${labels}")
   add_test(NAME ${name}
-    COMMAND ${wine_session} ${wine_prefix} -- $<TARGET_FILE:${binary}> --gtest_filter=${filter})
+    COMMAND ${wine_session} ${wine_prefix} --requires ${windows_program} --
+            $<TARGET_FILE:${binary}> --gtest_filter=${filter})
   set_tests_properties(${name} PROPERTIES
     LABELS "${labels}"
     ENVIRONMENT "RINGWAVE_PROGRAM=${windows_program};RINGWAVE_LAUNCHER=wine"

@@ -285,9 +285,11 @@ struct Win32Backend::State final : ClockSource {
   }
 
   ~State() override {
-    for (HWND report : reports) DestroyWindow(report);
+    // Each report takes itself off the list as it goes.
+    const std::vector<HWND> open = reports;
+    for (HWND report : open) DestroyWindow(report);
     if (window != nullptr) DestroyWindow(window);
-    if (font != nullptr) DeleteObject(font);
+    for (HFONT made : fonts) DeleteObject(made);
     CloseHandle(timer);
   }
 
@@ -471,8 +473,9 @@ struct Win32Backend::State final : ClockSource {
 
   // Places the controls for the window's DPI; the design's pixels are at 96 DPI.
   void Layout() {
-    if (font != nullptr) DeleteObject(font);
+    // The DPI changes seldom; a report still open keeps the font it was made with.
     font = MessageFont(dpi);
+    if (font != nullptr) fonts.push_back(font);
     for (const ButtonView& view : buttons) {
       const TButton& button = *view.Button;
       SetWindowPos(view.Window, nullptr, Scaled(button.Left, dpi), Scaled(button.Top, dpi),
@@ -668,6 +671,7 @@ struct Win32Backend::State final : ClockSource {
   HWND lastFocus = nullptr;
   UINT dpi = DesignDpi;
   HFONT font = nullptr;
+  std::vector<HFONT> fonts;         // every one made, the current one last
   std::vector<ButtonView> buttons;  // in tab order
   std::map<const TPaintBox*, PaintBoxView> paintBoxes;
   std::vector<std::wstring> pendingReports;

@@ -1,9 +1,12 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails unless PROGRAM imports only DLLs that every Windows has, and none of the calls that the
-# program looks up at run time because older Windows lacks them.
-#   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM=ringwave.exe -P CheckWindowsImports.cmake
+# Fails unless PROGRAM imports only DLLs that every Windows has, none of the calls that the program
+# looks up at run time because older Windows lacks them, and carries its icon, version information
+# and manifest as resources.
+#   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM=ringwave.exe -P CheckWindowsProgram.cmake
 set(system_dlls kernel32.dll user32.dll gdi32.dll comctl32.dll msvcrt.dll advapi32.dll)
 set(looked_up_calls GetDpiForWindow AdjustWindowRectExForDpi)
+# Resource types: 3 an icon image, 14 the icon's directory, 16 version information, 24 a manifest.
+set(resource_types 3 14 16 24)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 if(failed)
@@ -30,3 +33,18 @@ foreach(call IN LISTS looked_up_calls)
 endforeach()
 list(JOIN imported " " imported)
 message(STATUS "${PROGRAM} imports: ${imported}")
+
+# The resource directory's first level, one entry per type, is indented by three spaces.
+string(REGEX MATCHALL "\n[0-9a-f]+   Entry: ID: 0x[0-9a-f]+" type_entries "${headers}")
+set(types)
+foreach(entry IN LISTS type_entries)
+  string(REGEX REPLACE ".*0x" "" type "${entry}")
+  math(EXPR type "0x${type}")
+  list(APPEND types ${type})
+endforeach()
+foreach(type IN LISTS resource_types)
+  if(NOT type IN_LIST types)
+    message(SEND_ERROR "${PROGRAM} has no resource of type ${type}")
+  endif()
+endforeach()
+message(STATUS "${PROGRAM} has resources of types: ${types}")

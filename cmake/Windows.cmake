@@ -75,6 +75,13 @@ if(BUILD_TESTING)
   target_compile_definitions(win32_backend_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_compile_options(win32_backend_test PRIVATE ${ringwave_windows_warnings})
   target_link_libraries(win32_backend_test PRIVATE gdi32 user32)
+  # The same at more than 96 DPI; at 96 it skips.
+  ringwave_windows_test(win32_high_dpi_test SOURCES tests/windows/win32_high_dpi_test.cpp
+    LIBRARIES ringwave_form1 ringwave_win32)
+  target_compile_definitions(win32_high_dpi_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  target_compile_options(win32_high_dpi_test PRIVATE ${ringwave_windows_warnings})
+  target_link_libraries(win32_high_dpi_test PRIVATE gdi32 user32)
+  set_tests_properties(win32_high_dpi_test PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
   # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it
   # carries its icon, version and manifest.

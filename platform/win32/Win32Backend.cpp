@@ -232,19 +232,23 @@ void PaintPicture(const PaintBoxView& view) {
       BitBlt(dc, block.Left, block.Top, block.Right - block.Left, block.Bottom - block.Top,
              picture.Dc(), block.Left, block.Top, SRCCOPY);
     }
-  } else if (scale == 1) {
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, picture.Dc(),
-           area.left, area.top, SRCCOPY);
   } else {
     // Whole canvas pixels around the area, each a scale x scale block of device pixels.
     const int left = std::min<int>(area.left / scale, picture.Width());
     const int top = std::min<int>(area.top / scale, picture.Height());
     const int right = std::min<int>((area.right + scale - 1) / scale, picture.Width());
     const int bottom = std::min<int>((area.bottom + scale - 1) / scale, picture.Height());
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, left * scale, top * scale, (right - left) * scale, (bottom - top) * scale,
-               picture.Dc(), left, top, right - left, bottom - top, SRCCOPY);
-    // Past the last whole block lies a strip of the window's background.
+    if (left < right && top < bottom) {
+      if (scale == 1) {
+        BitBlt(dc, left, top, right - left, bottom - top, picture.Dc(), left, top, SRCCOPY);
+      } else {
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, left * scale, top * scale, (right - left) * scale, (bottom - top) * scale,
+                   picture.Dc(), left, top, right - left, bottom - top, SRCCOPY);
+      }
+    }
+    // At a DPI between whole multiples of 96 the paint box is larger than its whole blocks: past
+    // them lies a strip of the window's background.
     RECT client{};
     GetClientRect(view.Window, &client);
     const RECT rightStrip{picture.Width() * scale, 0, client.right, client.bottom};

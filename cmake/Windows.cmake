@@ -25,6 +25,15 @@ enable_language(RC)
 add_executable(ringwave WIN32 app/main_windows.cpp ${PROJECT_BINARY_DIR}/ringwave.rc)
 target_link_libraries(ringwave PRIVATE ringwave_form1 ringwave_win32)
 target_compile_options(ringwave PRIVATE ${ringwave_windows_warnings})
+# A release needs no symbols in the program itself.
+target_link_options(ringwave PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+# The backend's tests run with the program's manifest, so that they get the same controls and
+# the same DPI awareness.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/manifest.rc
+  CONTENT "1 24 \"${RINGWAVE_MANIFEST_FILE}\"\n")
+set_source_files_properties(${PROJECT_BINARY_DIR}/manifest.rc PROPERTIES
+  OBJECT_DEPENDS ${RINGWAVE_MANIFEST_FILE})
 
 # The floor that scripts/measure-performance --platform windows measures ringwave.exe against.
 add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
@@ -70,13 +79,15 @@ if(BUILD_TESTING)
 
   # The backend itself, in process: its window, clock and error report need a display, which the
   # Linux build's Wine run gives them.
-  ringwave_windows_test(win32_backend_test SOURCES tests/windows/win32_backend_test.cpp
+  ringwave_windows_test(win32_backend_test
+    SOURCES tests/windows/win32_backend_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
     LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support)
   target_compile_definitions(win32_backend_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_compile_options(win32_backend_test PRIVATE ${ringwave_windows_warnings})
   target_link_libraries(win32_backend_test PRIVATE gdi32 user32)
   # The same at more than 96 DPI; at 96 it skips.
-  ringwave_windows_test(win32_high_dpi_test SOURCES tests/windows/win32_high_dpi_test.cpp
+  ringwave_windows_test(win32_high_dpi_test
+    SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
     LIBRARIES ringwave_form1 ringwave_win32)
   target_compile_definitions(win32_high_dpi_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_compile_options(win32_high_dpi_test PRIVATE ${ringwave_windows_warnings})

@@ -2,7 +2,10 @@
 // controls, presses by mouse and keyboard, the picture on the screen, and an error report that
 // does not stop the loop. Needs a display: under Wine, the Linux build gives it an Xvfb.
 #include <gtest/gtest.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <array>
 #include <atomic>
@@ -176,6 +179,15 @@ TEST_F(Form1OnWindows, PlacesTheControlsAndFocusesTheButton) {
   EXPECT_EQ(GetWindowLongW(children_.Button, GWL_STYLE) & (BS_TYPEMASK | WS_TABSTOP),
             BS_DEFPUSHBUTTON | WS_TABSTOP);
   EXPECT_EQ(GetFocus(), children_.Button);
+}
+
+// The manifest asks for version 6 of the common controls, whose buttons are themed; only they know
+// their ideal size.
+TEST_F(Form1OnWindows, TheButtonIsACommonControlsSixButton) {
+  SIZE ideal{};
+  EXPECT_TRUE(
+      SendMessageW(children_.Button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+  EXPECT_GT(ideal.cx, 0);
 }
 
 TEST_F(Form1OnWindows, BeforeAPressThePaintBoxShowsTheButtonFace) {

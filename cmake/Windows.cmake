@@ -100,6 +100,12 @@ if(BUILD_TESTING)
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:ringwave>
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsProgram.cmake)
   set_tests_properties(windows_exe_imports_and_resources PROPERTIES LABELS windows)
+
+  add_test(NAME windows_zip_contents
+    COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+            -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-windows-x86_64
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsZip.cmake)
+  set_tests_properties(windows_zip_contents PROPERTIES LABELS windows)
 endif()
 
 # The ZIP for Windows users: ringwave.exe, the licence and a short read-me.

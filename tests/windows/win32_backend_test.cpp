@@ -18,74 +18,13 @@
 #include "app/Form1.h"
 #include "platform/win32/Win32Backend.h"
 #include "tests/support/BoardReading.h"
+#include "tests/windows/WindowReading.h"
 
 namespace ringwave {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct ChildWindows {
-  HWND Button = nullptr;
-  HWND PaintBox = nullptr;
-};
-
-std::wstring ClassOf(HWND window) {
-  std::array<wchar_t, 64> name{};
-  GetClassNameW(window, name.data(), static_cast<int>(name.size()));
-  return name.data();
-}
-
-std::wstring TextOf(HWND window) {
-  std::array<wchar_t, 256> text{};
-  GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-  return text.data();
-}
-
-ChildWindows ChildrenOf(HWND form) {
-  ChildWindows children;
-  for (HWND child = GetWindow(form, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0) {
-      children.Button = child;
-    } else {
-      children.PaintBox = child;
-    }
-  }
-  return children;
-}
-
-RECT ClientRectOnScreen(HWND window) {
-  RECT area{};
-  GetClientRect(window, &area);
-  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
-  return area;
-}
-
-// What the window shows of the paint box, read back from its device context.
-std::vector<Pixel> ShownPicture(HWND paintBox, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC memory = CreateCompatibleDC(nullptr);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  HDC window = GetDC(paintBox);
-  BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-  ReleaseDC(paintBox, window);
-  GdiFlush();
-  const auto* first = static_cast<const Pixel*>(bits);
-  std::vector<Pixel> pixels(first, first + width * height);
-  SelectObject(memory, previous);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
-  for (Pixel& pixel : pixels) pixel |= 0xFF000000u;
-  return pixels;
-}
+using namespace windows_testing;
 
 // Runs the loop until the application ends, or ends it after the limit so that a fault fails the
 // test instead of hanging it.
@@ -191,7 +130,7 @@ TEST_F(Form1OnWindows, TheButtonIsACommonControlsSixButton) {
 }
 
 TEST_F(Form1OnWindows, BeforeAPressThePaintBoxShowsTheButtonFace) {
-  const auto shown = ShownPicture(children_.PaintBox, 450, 450);
+  const auto shown = Shown(children_.PaintBox, 450, 450);
   const Pixel face = PixelOf(static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
   for (std::size_t i = 0; i < shown.size(); ++i) {
     ASSERT_EQ(shown[i], face) << "pixel " << i % 450 << ", " << i / 450;
@@ -207,7 +146,7 @@ TEST_F(Form1OnWindows, AClickPaintsTheBoardAndTheScreenShowsTheCanvas) {
   for (const auto& offset : reading.RingOffsets) EXPECT_EQ(offset, (testing::SquareOffset{0, 0}));
 
   UpdateWindow(children_.PaintBox);
-  const auto shown = ShownPicture(children_.PaintBox, 450, 450);
+  const auto shown = Shown(children_.PaintBox, 450, 450);
   const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
   EXPECT_TRUE(shown == drawn) << "the paint box does not show the canvas's picture";
 }
@@ -220,7 +159,7 @@ TEST_F(Form1OnWindows, ThePictureSurvivesMinimisingAndRestoring) {
   ShowWindow(form_, SW_RESTORE);
   UpdateWindow(form_);
   UpdateWindow(children_.PaintBox);
-  const auto shown = ShownPicture(children_.PaintBox, 450, 450);
+  const auto shown = Shown(children_.PaintBox, 450, 450);
   const auto& canvas = form1_.PaintBox1->Canvas;
   const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
   EXPECT_TRUE(shown == drawn) << "the restored paint box does not show the picture";

@@ -1,57 +1,23 @@
 // The Windows backend on a screen of more than 96 DPI: the window and its controls grow with the
 // DPI, and the picture by whole pixels only, each canvas pixel a square block of screen pixels.
 // The Windows tier runs it in Wine prefixes set to 192 and 144 DPI.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "app/Form1.h"
 #include "platform/win32/Win32Backend.h"
+#include "tests/windows/WindowReading.h"
 
 namespace ringwave {
 namespace {
 
+using namespace windows_testing;
+
 int Scaled(int pixels, UINT dpi) {
   return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-}
-
-// What the window shows of a child, read back from its device context.
-std::vector<Pixel> Shown(HWND window, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC memory = CreateCompatibleDC(nullptr);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  HDC source = GetDC(window);
-  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  ReleaseDC(window, source);
-  GdiFlush();
-  const auto* first = static_cast<const Pixel*>(bits);
-  std::vector<Pixel> pixels(first, first + width * height);
-  SelectObject(memory, previous);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
-  for (Pixel& pixel : pixels) pixel |= 0xFF000000u;
-  return pixels;
-}
-
-HWND ChildOfClass(HWND parent, bool button) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t name[16]{};
-    GetClassNameW(child, name, 16);
-    if ((_wcsicmp(name, L"Button") == 0) == button) return child;
-  }
-  return nullptr;
 }
 
 RECT InClient(HWND form, HWND child) {
@@ -77,8 +43,7 @@ TEST(HighDpiOnWindows, ScalesTheWindowAndThePictureByWholePixels) {
   GetClientRect(form, &client);
   EXPECT_EQ(client.right, Scaled(541, dpi));
   EXPECT_EQ(client.bottom, Scaled(590, dpi));
-  HWND button = ChildOfClass(form, true);
-  HWND paintBox = ChildOfClass(form, false);
+  const auto [button, paintBox] = ChildrenOf(form);
   ASSERT_NE(button, nullptr);
   ASSERT_NE(paintBox, nullptr);
   const RECT buttonArea = InClient(form, button);

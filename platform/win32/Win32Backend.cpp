@@ -24,6 +24,8 @@ constexpr DWORD HighResolutionTimerFlag = 0x00000002;
 // The icon in the program's resources; a test binary without them gets the stock icon.
 constexpr WORD ProgramIconId = 1;
 constexpr int FirstControlId = 100;
+// Serves the beat while Windows runs a loop of its own: moving or sizing the window, its menu.
+constexpr UINT_PTR ModalLoopTimerId = 1;
 constexpr UINT DesignDpi = USER_DEFAULT_SCREEN_DPI;
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = 0;
@@ -402,10 +404,31 @@ struct Win32Backend::State final : ClockSource {
       case WM_CLOSE:
         if (state->form != nullptr) state->form->Close();
         return 0;
+      // While the user drags the window or has its menu open, Windows delivers the messages in a
+      // loop of its own and ours waits; a window timer, which that loop delivers, keeps the beat.
+      case WM_ENTERSIZEMOVE:
+      case WM_ENTERMENULOOP:
+        SetTimer(window, ModalLoopTimerId, USER_TIMER_MINIMUM, nullptr);
+        break;
+      case WM_EXITSIZEMOVE:
+      case WM_EXITMENULOOP:
+        KillTimer(window, ModalLoopTimerId);
+        break;
+      case WM_TIMER:
+        if (wParam == ModalLoopTimerId) {
+          state->WakeIfDue();
+          return 0;
+        }
+        break;
       default:
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  // Serves the beat if the waitable timer has fired, without waiting.
+  void WakeIfDue() {
+    if (clock != nullptr && WaitForSingleObject(timer, 0) == WAIT_OBJECT_0) clock->Wake();
   }
 
   static LRESULT CALLBACK PaintBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

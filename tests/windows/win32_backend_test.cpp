@@ -165,6 +165,31 @@ TEST_F(Form1OnWindows, ThePictureSurvivesMinimisingAndRestoring) {
   EXPECT_TRUE(shown == drawn) << "the restored paint box does not show the picture";
 }
 
+// Moving the window by keyboard runs Windows' own loop until Escape; the beat goes on in it.
+TEST_F(Form1OnWindows, TheTimersTickWhileWindowsRunsAMoveLoop) {
+  SendMessageW(children_.Button, BM_CLICK, 0, 0);
+  int ticks = 0;
+  application_.AfterHandler = [&](const TNotifyEvent& handler) {
+    if (handler.Name() != "Button1Click" && ++ticks == 16) {
+      PostMessageW(form_, WM_KEYDOWN, VK_ESCAPE, 1);
+    }
+  };
+  // Should the loop not serve the beat, nothing else ends it: the limit does.
+  std::atomic<bool> moving = true;
+  std::thread watchdog([&] {
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (moving && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    if (moving) PostMessageW(form_, WM_KEYDOWN, VK_ESCAPE, 1);
+  });
+  SendMessageW(form_, WM_SYSCOMMAND, SC_MOVE, 0);
+  moving = false;
+  watchdog.join();
+  application_.AfterHandler = nullptr;
+  EXPECT_GE(ticks, 16) << "the timers stood still while the window was being moved";
+}
+
 struct KeyPress {
   const char* Name;
   WPARAM Key;

@@ -22,6 +22,9 @@ packages=(
   qt6-wayland
   # performance figures
   linux-perf stress-ng
+  # the Windows program, cross-built, and its tests under Wine (GoogleTest built from its sources)
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+  wine wine64 fonts-wine
 )
 
 missing=()

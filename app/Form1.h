@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Form1Description.h"
 #include "board/BoardState.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -9,7 +10,7 @@ namespace ringwave {
 // The one set of board variables of the program, shared by the main window's handlers.
 inline BoardState BoardVariables;
 
-class TForm1 : public TForm {
+class TForm1 : public TPublishedForm<TForm1> {
  public:
   explicit TForm1(TApplication& owner);
 
@@ -22,14 +23,7 @@ class TForm1 : public TForm {
   void Button1Click(TObject& Sender);
   void Timer1Timer(TObject& Sender);
   void Timer3Timer(TObject& Sender);
-
- protected:
-  void BindField(std::string_view name, TComponent& component) override;
-  TNotifyEvent MethodAddress(std::string_view name) override;
 };
-
-// The description Form1 is built from.
-extern const FormDescription Form1Description;
 
 // Creates Form1 as a fresh start of the program has it: from its description, on zeroed board
 // variables. For tools and tests that run the window again and again in one process.

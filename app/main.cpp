@@ -1,22 +1,26 @@
-#include <exception>
 #include <iostream>
+#include <vector>
 
-#include "app/Form1.h"
+#include "app/CommandLine.h"
+#include "app/ProgramStart.h"
 #include "platform/qt/QtBackend.h"
 
 int main(int argc, char** argv) {
   using namespace ringwave;
-  QtBackend platform(argc, argv);
-  RequireDerivedFormResource = true;
-  TApplication Application(platform);
-  Application.Initialize();
-  try {
-    Application.CreateForm<TForm1>();
-  } catch (const std::exception& error) {
-    // Start-up stops here: without its window the program has nothing to show.
-    std::cerr << "ringwave: " << error.what() << '\n';
-    return 1;
+  const std::vector<const char*> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLine commandLine = ReadCommandLine(arguments);
+  switch (commandLine.Action) {
+    case CommandLineAction::Run:
+      break;
+    case CommandLineAction::ShowHelp:
+    case CommandLineAction::ShowVersion:
+      std::cout << commandLine.Text;
+      return 0;
+    case CommandLineAction::Refuse:
+      std::cerr << commandLine.Text << '\n';
+      return UsageErrorExitCode;
   }
-  Application.Run();
-  return 0;
+
+  QtBackend platform(argc, argv);
+  return RunProgram(platform);
 }

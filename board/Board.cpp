@@ -1,7 +1,9 @@
 #include "board/Board.h"
 
 #include <array>
+#include <cstddef>
 #include <limits>
+#include <optional>
 
 namespace ringwave {
 
@@ -33,6 +35,14 @@ constexpr std::array<SlideDirection, 4> Directions{{
     {&BoardState::EvenOffsetX, &BoardState::OddOffsetX, -1, 1, 1},  // left
     {&BoardState::EvenOffsetY, &BoardState::OddOffsetY, -1, 0, 1},  // up
 }};
+
+// The direction Phase % 4 selects. The remainder is that of truncating division, so it has the sign
+// of the phase: a negative phase selects none, unless it is a multiple of 4.
+std::optional<std::size_t> DirectionIndex(std::int32_t phase) {
+  const auto remainder = phase % 4;
+  if (remainder < 0) return std::nullopt;
+  return static_cast<std::size_t>(remainder);
+}
 
 struct Offsets {
   std::int32_t X;
@@ -129,9 +139,9 @@ void Board::DrawOddRing() {
 
 void Board::SetPhaseOffsets(std::int32_t phase) {
   auto& s = state_;
-  const auto direction = phase % 4;
-  if (direction < 0) return;
-  const auto start = StartOffsets(Directions[static_cast<std::size_t>(direction)], s.CellSize);
+  const auto direction = DirectionIndex(phase);
+  if (!direction) return;
+  const auto start = StartOffsets(Directions[*direction], s.CellSize);
   s.EvenOffsetX = start.X;
   s.EvenOffsetY = start.Y;
   s.OddOffsetX = start.X;
@@ -199,26 +209,27 @@ void Board::Timer1Timer() {
   auto& s = state_;
   s.EvenShade = ToggleShade(s.EvenShade);
   DrawEvenRing();
-  for (std::size_t direction = 0; direction < Directions.size(); ++direction) {
-    if (s.Phase % 4 != static_cast<std::int32_t>(direction)) continue;
-    const auto& d = Directions[direction];
-    auto& moving = s.*d.EvenMoving;
-    moving += d.Step;
-    s.EvenShade = ToggleShade(s.EvenShade);
-    DrawEvenRing();
-    const auto start = StartOffsets(d, s.CellSize);
-    if (moving == QuarterCellMark(s.CellSize)) {
-      s.OddOffsetX = start.X;
-      s.OddOffsetY = start.Y;
-      s.OddRing += 2;
-      DrawOddRing();
-      timer3_.SetEnabled(true);
-    }
-    if (moving == HalfCellMark(d, s.CellSize)) {
-      timer1_.SetEnabled(false);
-      s.EvenOffsetX = start.X;
-      s.EvenOffsetY = start.Y;
-    }
+  // Nothing in this tick changes Phase, so of the four direction tests only the one its remainder
+  // names can hold: the direction is looked up once.
+  const auto direction = DirectionIndex(s.Phase);
+  if (!direction) return;
+  const auto& d = Directions[*direction];
+  auto& moving = s.*d.EvenMoving;
+  moving += d.Step;
+  s.EvenShade = ToggleShade(s.EvenShade);
+  DrawEvenRing();
+  const auto start = StartOffsets(d, s.CellSize);
+  if (moving == QuarterCellMark(s.CellSize)) {
+    s.OddOffsetX = start.X;
+    s.OddOffsetY = start.Y;
+    s.OddRing += 2;
+    DrawOddRing();
+    timer3_.SetEnabled(true);
+  }
+  if (moving == HalfCellMark(d, s.CellSize)) {
+    timer1_.SetEnabled(false);
+    s.EvenOffsetX = start.X;
+    s.EvenOffsetY = start.Y;
   }
 }
 
@@ -226,15 +237,17 @@ void Board::Timer3Timer() {
   auto& s = state_;
   s.OddShade = ToggleShade(s.OddShade);
   DrawOddRing();
-  // Phase is read afresh by each test: when this tick's hand-over ends the sweep, the next
+  // Unlike Timer1Timer's, these four direction tests stay a loop, each reading Phase afresh: a
+  // hand-over that ends the sweep advances Phase inside StartEvenRing, and then the next
   // direction's block runs in the same tick, on the empty odd ring.
   for (std::size_t direction = 0; direction < Directions.size(); ++direction) {
-    if (s.Phase % 4 != static_cast<std::int32_t>(direction)) continue;
+    if (DirectionIndex(s.Phase) != direction) continue;
     const auto& d = Directions[direction];
     auto& moving = s.*d.OddMoving;
     moving += d.Step;
-    s.OddShade = 1;
-    s.OddShade = ToggleShade(s.OddShade);
+    // The draw uses shade 0 whatever the erase left, and so the tick ends with OddShade 0: the
+    // shade with which Timer1Timer's start walk of the next odd ring draws its squares.
+    s.OddShade = 0;
     DrawOddRing();
     if (moving == HandOverMark(d, s.CellSize)) {
       s.EvenRing += 2;

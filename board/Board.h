@@ -42,9 +42,12 @@ class Board {
 
   // Paints the board afresh, resets the board variables and starts Timer1.
   void Button1Click();
-  // One pixel of the current even ring.
+  // Slides the current even ring's squares one pixel in the sweep's direction. At the quarter-cell
+  // mark it starts the next odd ring and Timer3; at the half-cell mark it stops Timer1 and puts the
+  // even offsets back at the sweep's start.
   void Timer1Timer();
-  // One pixel of the current odd ring.
+  // Slides the current odd ring's squares one pixel in the sweep's direction. At the hand-over mark
+  // it starts the next even ring (StartEvenRing); at the stop mark it stops Timer3.
   void Timer3Timer();
 
  private:

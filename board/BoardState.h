@@ -7,10 +7,11 @@ namespace ringwave {
 // The board's seventeen variables, shared by the window's three handlers. All start at zero; a
 // press of Button1 gives all but the walk cursor their starting values.
 struct BoardState {
-  // During the set-up the column and row of the cell being painted; afterwards the even rings'
-  // centre cell.
+  // Pixel coordinates of a cell's top-left corner: during the set-up of the cell being painted,
+  // afterwards of the even rings' centre cell.
   std::int32_t PosX = 0;
   std::int32_t PosY = 0;
+  // The top-left corner of the odd rings' centre cell.
   std::int32_t OddCentreX = 0;
   std::int32_t OddCentreY = 0;
   // Where the current ring's half-size squares stand inside their cells.

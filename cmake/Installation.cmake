@@ -16,18 +16,68 @@ install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/hicolor
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   OPTIONAL
   FILES_MATCHING PATTERN ringwave.png)
+include(${CMAKE_CURRENT_LIST_DIR}/ManualPages.cmake)
 
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ringwave)
 set(CPACK_PACKAGE_CONTACT "Seed 73a1a2c0 maintainers <maintainers@users.noreply.c-seed-73a1a2c0.example>")
+
+# The licence as Debian's machine-readable copyright file, made from LICENSE, and the changelog
+# made from CHANGELOG.md; both in share/doc/ringwave.
+set(doc_directory ${PROJECT_BINARY_DIR}/doc)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n+(Permission is hereby granted.*)$")
+  message(FATAL_ERROR "LICENSE: no copyright line followed by the MIT terms")
+endif()
+set(copyright_holders "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence_terms)
+# In the copyright file every line of the terms is indented by one space, an empty one is " .".
+string(REPLACE "\n\n" "\n.\n" licence_terms "${licence_terms}")
+string(REPLACE "\n" "\n " licence_terms "${licence_terms}")
+file(WRITE ${doc_directory}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+
+Files: *
+Copyright: ${copyright_holders}
+License: MIT
+
+License: MIT
+ ${licence_terms}
+")
+add_custom_command(OUTPUT ${doc_directory}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    -DOUTPUT=${doc_directory}/changelog -DPACKAGE=${CPACK_PACKAGE_NAME}
+    -DVERSION=${PROJECT_VERSION} -DMAINTAINER=${CPACK_PACKAGE_CONTACT}
+    -P ${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake
+  COMMAND ${RINGWAVE_GZIP} -9nf ${doc_directory}/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake
+  COMMENT "Writing the Debian changelog from CHANGELOG.md"
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${doc_directory}/changelog.gz)
+install(FILES ${doc_directory}/copyright ${doc_directory}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "black-and-white board whose squares slide ring by ring outward")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Press Button1 and a board of nine by nine cells appears, each with a half-size square of the
-opposite shade; from then on the squares slide ring by ring outward from the centre.")
+# Debian shows the long description as it stands: lines well under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "\
+Press Button1 and a board of nine by nine cells appears, black and white,
+each cell with a half-size square of the opposite shade. From then on the
+squares slide inside their cells, ring by ring outward from the centre,
+turning right, down, left and up without end. A further press paints the
+board afresh.
+.
+ringwave-capture runs the same window and board code with no display and
+writes what it shows as PNG, animated GIF or a CSV trace.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# What dh_strip also takes out of a Debian binary: the compilers' version notes.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripCompilerNotes.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt, C++ and X libraries the programs link, as Debian names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)

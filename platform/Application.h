@@ -10,6 +10,12 @@
 #include "platform/Colour.h"
 #include "platform/Form.h"
 
+// Names with a T prefix (TApplication, TForm, TButton, TPaintBox, TCanvas, TTimer, TColor) and
+// the cl colour constants follow the Object Pascal GUI class library that the program's window code
+// was written for, so that code reads here as it did there. Names without it (Backend, BeatClock,
+// Damage, PixelStore) are this layer's own, and spell colour the British way (WindowColour,
+// Colour.h); only the library's names keep "Color" (TColor, Pen.Color).
+
 namespace ringwave {
 
 // What a platform backend supplies. The Qt backend is the real program; the headless one serves
@@ -18,7 +24,12 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual ClockSource& Clock() = 0;
-  virtual ServiceOrder Order() const = 0;
+  // The order in which a beat serves its due timers. The program's is chosen here, once: most
+  // recently enabled first, under which the two ring drivers strictly alternate. Every backend of
+  // the program keeps it; only the headless one takes another, so that tests and the capture tool
+  // can run the schedules of the other two orders.
+  static constexpr ServiceOrder ProgramOrder = ServiceOrder::MostRecentlyEnabledFirst;
+  virtual ServiceOrder Order() const { return ProgramOrder; }
   // The window's background, which a paint box shows until the program draws on it.
   virtual TColor WindowColour() const = 0;
   // Builds the form's window and shows it.
@@ -40,8 +51,11 @@ class Backend {
 class TApplication final : private TimerDispatcher {
  public:
   explicit TApplication(Backend& backend);
+  // Each backend lets go of its forms first (Backend::Forget).
   ~TApplication() override;
 
+  // Nothing to do: a backend is ready once it is built. Kept so that main starts the program in the
+  // steps it always has: initialise the application, create the main form, run.
   void Initialize() {}
   // Builds a form from its description. The first form created becomes the main form; it stays
   // hidden until Run.

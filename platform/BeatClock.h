@@ -9,7 +9,7 @@ namespace ringwave {
 class BeatClock;
 class TTimer;
 
-// The order in which one beat serves the timers that are due in it.
+// The order in which one beat serves the timers that are due in it; Backend::Order chooses it.
 enum class ServiceOrder {
   MostRecentlyEnabledFirst,  // the program's own: under it the two ring drivers strictly alternate
   CreationOrder,
@@ -53,7 +53,6 @@ class BeatClock {
   // The backend's wake-up has come.
   void Wake();
 
-  ServiceOrder Order() const { return order_; }
   bool IsAsleep() const { return asleep_; }
 
  private:

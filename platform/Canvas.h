@@ -88,8 +88,10 @@ class PixelStore {
   virtual void BeforeChange() = 0;
 };
 
-// A paint box's canvas. It owns the paint box's picture, an off-screen image that drawing changes
-// at once and that the backend copies to the screen, so uncovering the window keeps the picture.
+// A paint box's canvas and its picture, an off-screen image that drawing changes at once and that
+// the backend shows on the screen, so uncovering the window keeps the picture. The canvas holds
+// the pixels itself until a backend moves them into a store of its own (MovePixelsInto); drawing
+// and reading go through the store from then on.
 class TCanvas {
  public:
   TCanvas(std::int32_t width, std::int32_t height, TColor background);

@@ -37,8 +37,10 @@ class TButton : public TControl {
   TApplication& application_;
 };
 
-// A rectangle of its window on which the program draws through Canvas. It has no window of its
-// own, takes no input and paints nothing by itself.
+// A rectangle of its window on which the program draws through Canvas. It takes no input and shows
+// nothing but its canvas's picture. Whether it has a native window of its own is the backend's
+// choice (on X11 it does, so that the server can read the picture from shared memory): the program
+// relies only on its place in the form and on what it shows.
 class TPaintBox : public TControl {
  public:
   TPaintBox(std::string name, std::int32_t width, std::int32_t height, TColor background);

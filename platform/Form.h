@@ -31,8 +31,8 @@ struct ComponentDescription {
   std::int32_t TabOrder = 0;
   bool Enabled = true;
   std::uint32_t Interval = 1000;
-  std::string_view OnEvent =
-      {};  // OnClick of a button, OnTimer of a timer: a published method's name
+  // OnClick of a button, OnTimer of a timer: a published method's name.
+  std::string_view OnEvent = {};
 };
 
 // What a form class is built from: the window's properties and its components in creation order,
@@ -134,6 +134,29 @@ struct Published {
     }
     throw EResNotFound(std::string(form.ClassName()) + " has no method " + std::string(name));
   }
+};
+
+// The base of a form class that publishes its members in one Published table: it binds the
+// description's fields and handlers through that table, so the class only states it.
+template <class Form>
+class TPublishedForm : public TForm {
+ public:
+  TPublishedForm(TApplication& owner, std::string_view className, const FormDescription* resource,
+                 const Published<Form>& members)
+      : TForm(owner, className, resource), members_(members) {}
+
+ protected:
+  void BindField(std::string_view name, TComponent& component) final {
+    members_.BindField(Self(), name, component);
+  }
+  TNotifyEvent MethodAddress(std::string_view name) final {
+    return members_.MethodAddress(Self(), name);
+  }
+
+ private:
+  Form& Self() { return static_cast<Form&>(*this); }
+
+  const Published<Form>& members_;
 };
 
 }  // namespace ringwave

@@ -10,6 +10,8 @@ packages=(
   libwayland-dev qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libgif-dev
+  # the capture tool's videos
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth x11-utils xdotool python3 python3-xlib
   fonts-dejavu-core
   # real-window tests
@@ -18,8 +20,15 @@ packages=(
   sway grim wtype qt6-wayland
   # desktop integration checks and the Debian package
   desktop-file-utils appstream dpkg-dev
+  # the manual pages, and the Debian package checked by lintian
+  help2man lintian
+  # the start-up error on a Wayland display that refuses
+  qt6-wayland
   # performance figures
   linux-perf stress-ng
+  # the Windows program, cross-built, and its tests under Wine (GoogleTest built from its sources)
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+  wine wine64 fonts-wine
 )
 
 missing=()

@@ -202,7 +202,7 @@ TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
 }
 
 // A small window of its own whose handlers do what the test asks, so they can fail.
-class TProbeForm : public TForm {
+class TProbeForm : public TPublishedForm<TProbeForm> {
  public:
   TProbeForm(TApplication& owner, const FormDescription& description);
 
@@ -215,10 +215,6 @@ class TProbeForm : public TForm {
 
   std::function<void(TProbeForm&)> OnStart = [](TProbeForm&) {};
   std::function<void(TProbeForm&)> OnTick = [](TProbeForm&) {};
-
- protected:
-  void BindField(std::string_view name, TComponent& component) override;
-  TNotifyEvent MethodAddress(std::string_view name) override;
 };
 
 constexpr std::array<Published<TProbeForm>::FieldEntry, 3> ProbeFields{{
@@ -233,15 +229,7 @@ constexpr std::array<Published<TProbeForm>::MethodEntry, 2> ProbeMethods{{
 constexpr Published<TProbeForm> ProbeMembers{.Fields = ProbeFields, .Methods = ProbeMethods};
 
 TProbeForm::TProbeForm(TApplication& owner, const FormDescription& description)
-    : TForm(owner, "TProbeForm", &description) {}
-
-void TProbeForm::BindField(std::string_view name, TComponent& component) {
-  ProbeMembers.BindField(*this, name, component);
-}
-
-TNotifyEvent TProbeForm::MethodAddress(std::string_view name) {
-  return ProbeMembers.MethodAddress(*this, name);
-}
+    : TPublishedForm(owner, "TProbeForm", &description, ProbeMembers) {}
 
 template <const FormDescription& Description>
 class TProbeFormOf : public TProbeForm {

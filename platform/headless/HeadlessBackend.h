@@ -16,7 +16,8 @@ class HeadlessBackend final : public Backend, private ClockSource {
   // The window background a paint box shows before anything is drawn: Windows' button face.
   static constexpr TColor WindowBackground = 0xF0F0F0;
 
-  explicit HeadlessBackend(ServiceOrder order = ServiceOrder::MostRecentlyEnabledFirst);
+  // Tests and tools pass another order to run its schedule.
+  explicit HeadlessBackend(ServiceOrder order = ProgramOrder);
 
   // Moves the virtual time one beat on and serves that beat.
   void ServeBeat();
@@ -24,7 +25,6 @@ class HeadlessBackend final : public Backend, private ClockSource {
   std::int64_t BeatsServed() const { return beatsServed_; }
 
   bool IsShown() const { return shown_; }
-  bool QuitRequested() const { return quitRequested_; }
   const std::vector<std::string>& Errors() const { return errors_; }
   std::uint64_t RepaintRequests() const { return repaintRequests_; }
   const Damage& LastRepaint() const { return lastRepaint_; }

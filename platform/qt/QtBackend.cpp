@@ -14,6 +14,7 @@
 
 #include "platform/qt/DefaultClockSource.h"
 #include "platform/qt/PaintBoxWidget.h"
+#include "platform/qt/StartupErrors.h"
 #include "platform/qt/WaylandTeardown.h"
 
 namespace ringwave {
@@ -62,9 +63,10 @@ struct QtMessagesNamed {
 }  // namespace
 
 struct QtBackend::State {
-  explicit State(int& argc, char** argv) : application(argc, argv) {}
+  explicit State(int& argc, char** argv) : application(argc, argv) { platformStart.Started(); }
 
   QtMessagesNamed messagesNamed;  // before the application, which may already report
+  PlatformStartWatch platformStart;
   QApplication application;
   std::unique_ptr<ClockSource> clock = MakeDefaultClockSource();  // runs on the application's loop
   // The form on the screen. Its window owns every widget in the map, and goes before the form

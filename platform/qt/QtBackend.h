@@ -21,7 +21,6 @@ class QtBackend final : public Backend {
   ~QtBackend() override;
 
   ClockSource& Clock() override;
-  ServiceOrder Order() const override { return ServiceOrder::MostRecentlyEnabledFirst; }
   TColor WindowColour() const override;
   void Show(TForm& form) override;
   void Forget(TForm& form) override;

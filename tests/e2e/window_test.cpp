@@ -59,7 +59,19 @@ TEST_F(RealWindow, StartsWithOneTopLevelWindowAtItsDesignPlace) {
   }
   EXPECT_EQ(titled, std::vector<WindowId>{program.MainWindow()});
   EXPECT_EQ(shownByProgram, std::vector<WindowId>{program.MainWindow()});
-  EXPECT_EQ(program.ClientArea(), Form1ClientArea);
+  if (const auto& reported = program.Reported()) {
+    // On Windows Left and Top place the outer frame, which is the whole X window under Wine.
+    EXPECT_EQ((PixelPoint{reported->Window.X, reported->Window.Y}),
+              (PixelPoint{Form1ClientArea.X, Form1ClientArea.Y}));
+    EXPECT_EQ(x.ScreenArea(program.MainWindow()), reported->Window);
+    EXPECT_EQ((PixelPoint{reported->Client.Width, reported->Client.Height}),
+              (PixelPoint{Form1ClientArea.Width, Form1ClientArea.Height}));
+    const PixelBox client = program.ClientArea();
+    EXPECT_EQ((PixelPoint{client.X, client.Y}),
+              (PixelPoint{reported->Client.X, reported->Client.Y}));
+  } else {
+    EXPECT_EQ(program.ClientArea(), Form1ClientArea);
+  }
   EXPECT_TRUE(x.AcceptsDeleteMessage(program.MainWindow()));
 }
 

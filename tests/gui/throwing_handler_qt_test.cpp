@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Form1Description.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/qt/QtBackend.h"
@@ -33,7 +34,7 @@ constexpr int BlockSide = 8;
 // A form whose click handler and one of whose timers throw. The button starts Starter, whose one
 // tick starts Faulty and Steady in the same beat, so from then on every beat serves Faulty first
 // and Steady after it. Each handler notes its call and draws a block of its own before it throws.
-class TFaultyForm : public TForm {
+class TFaultyForm : public TPublishedForm<TFaultyForm> {
  public:
   explicit TFaultyForm(TApplication& owner);
 
@@ -81,10 +82,6 @@ class TFaultyForm : public TForm {
     }
   }
 
- protected:
-  void BindField(std::string_view name, TComponent& component) override;
-  TNotifyEvent MethodAddress(std::string_view name) override;
-
  private:
   void DrawBlock(std::int32_t x, std::int32_t y) {
     PaintBox1->Canvas.Pen.Color = clBlack;
@@ -96,17 +93,10 @@ class TFaultyForm : public TForm {
   std::int32_t steadyTicks_ = 0;
 };
 
+// Laid out as Form1: its button and paint box, and its client area.
 constexpr std::array FaultyComponents{
-    ComponentDescription{.Class = ComponentClass::Button,
-                         .Name = "Button1",
-                         .Left = 168,
-                         .Top = 544,
-                         .Width = 136,
-                         .Height = 41,
-                         .Caption = "Button1",
-                         .OnEvent = "Button1Click"},
-    ComponentDescription{
-        .Class = ComponentClass::PaintBox, .Name = "PaintBox1", .Width = 450, .Height = 450},
+    Button1Description,
+    PaintBox1Description,
     ComponentDescription{.Class = ComponentClass::Timer,
                          .Name = "Starter",
                          .Enabled = false,
@@ -126,8 +116,8 @@ constexpr std::array FaultyComponents{
 
 const FormDescription FaultyDescription{.Left = 0,
                                         .Top = 0,
-                                        .ClientWidth = 541,
-                                        .ClientHeight = 590,
+                                        .ClientWidth = Form1Description.ClientWidth,
+                                        .ClientHeight = Form1Description.ClientHeight,
                                         .Caption = "Faulty",
                                         .Components = FaultyComponents};
 
@@ -150,15 +140,8 @@ constexpr std::array<FaultyPublished::MethodEntry, 4> FaultyMethods{{
 
 constexpr FaultyPublished FaultyMembers{.Fields = FaultyFields, .Methods = FaultyMethods};
 
-TFaultyForm::TFaultyForm(TApplication& owner) : TForm(owner, "TFaultyForm", &FaultyDescription) {}
-
-void TFaultyForm::BindField(std::string_view name, TComponent& component) {
-  FaultyMembers.BindField(*this, name, component);
-}
-
-TNotifyEvent TFaultyForm::MethodAddress(std::string_view name) {
-  return FaultyMembers.MethodAddress(*this, name);
-}
+TFaultyForm::TFaultyForm(TApplication& owner)
+    : TPublishedForm(owner, "TFaultyForm", &FaultyDescription, FaultyMembers) {}
 
 // Standard error, kept for the test while it lives.
 class CapturedStandardError {

@@ -10,9 +10,12 @@ endif()
 set(expected
   bin/ringwave
   share/applications/ringwave.desktop
-  share/metainfo/io.github.ringwave.ringwave.metainfo.xml)
+  share/metainfo/io.github.ringwave.ringwave.metainfo.xml
+  share/man/man1/ringwave.1.gz
+  share/doc/ringwave/copyright
+  share/doc/ringwave/changelog.gz)
 if(WITH_CAPTURE)
-  list(APPEND expected bin/ringwave-capture)
+  list(APPEND expected bin/ringwave-capture share/man/man1/ringwave-capture.1.gz)
 endif()
 # Every icon size the build rendered.
 file(GLOB icons RELATIVE "${BUILD_DIR}/icons" "${BUILD_DIR}/icons/hicolor/*/apps/ringwave.png")

@@ -54,6 +54,17 @@ Rectangles is the number of Rectangle calls the handler made.
 nearest neighbour to 16, 32, 48, 64, 128 and 256 pixels square (whole pixels per cell at every
 size), as DIR/NxN/apps/ringwave.png.
 
+--video writes a video through FFmpeg's libraries, one frame for every beat at 64 frames a second,
+so that it lasts N/64 seconds: frame K (the first is 0) shows the paint box after beat K, the
+picture the window shows from K/64 to (K+1)/64 seconds; the picture after the last beat, which
+would start at the video's end, is in no frame. Frames that show the same as the one before stay,
+for a constant rate. The file's extension picks the format:
+  .mp4   H.264 (libx264) in yuv420p, its index in front so that it plays while it downloads
+  .webm  VP9 (libvpx-vp9)
+  .mkv   FFV1 in Matroska, lossless
+  .apng  animated PNG, lossless, each frame shown for 1/64 s, looping forever
+@QUALITY@
+
 Several outputs may be asked for at once. With none, a one-line summary is printed: beats
 served, sweeps completed, rectangles drawn. Each file is written under a temporary name beside it
 and renamed when complete, so no file is ever left half-written. A run that takes over a second
@@ -77,6 +88,62 @@ std::string CountProblem(const std::string& text) {
 
 const CLI::Validator Count(CountProblem, "", "Count");
 
+// The quality paragraph of the help, from the formats' own ranges.
+std::string QualityHelp() {
+  std::string text =
+      "--video-quality Q is the lossy formats' constant rate factor, lower for a better "
+      "picture and a\nlarger file:";
+  for (const auto& format : VideoFormats()) {
+    if (!format.Quality) continue;
+    text += " " + std::string(format.Extension) + " " + std::to_string(format.Quality->Lowest) +
+            " to " + std::to_string(format.Quality->Highest) + " (default " +
+            std::to_string(format.Quality->Default) + ");";
+  }
+  text.back() = '.';
+  return text;
+}
+
+std::string Footer() {
+  std::string text(Details);
+  const std::string_view mark = "@QUALITY@";
+  text.replace(text.find(mark), mark.size(), QualityHelp());
+  return text;
+}
+
+std::string FormatNames() {
+  std::string names;
+  for (const auto& format : VideoFormats()) {
+    names += std::string(names.empty() ? "" : ", ") + std::string(format.Extension);
+  }
+  return names;
+}
+
+// What is wrong with a video's name or quality, or nothing.
+std::string VideoProblem(const std::filesystem::path& path, std::optional<std::int32_t> quality,
+                         const EncoderLookup& encoders) {
+  const auto* format = VideoFormatFor(path);
+  if (format == nullptr) {
+    const auto extension = path.extension().string();
+    return "--video: " +
+           (extension.empty() ? "a name without an extension" : "'" + extension + "'") +
+           " is no video format of this tool's (" + FormatNames() + ")";
+  }
+  if (encoders(*format).empty()) {
+    return "--video: this FFmpeg has no " + std::string(format->Encoder) + " encoder, which " +
+           std::string(format->Extension) + " needs";
+  }
+  if (!quality) return {};
+  if (!format->Quality) {
+    return "--video-quality: " + std::string(format->Extension) + " is lossless and takes none";
+  }
+  if (*quality < format->Quality->Lowest || *quality > format->Quality->Highest) {
+    return "--video-quality: " + std::to_string(*quality) + " is outside " +
+           std::string(format->Extension) + "'s range, " + std::to_string(format->Quality->Lowest) +
+           " to " + std::to_string(format->Quality->Highest);
+  }
+  return {};
+}
+
 std::string Hint(std::string problem) {
   return std::string(ToolName) + ": " + std::move(problem) + " (see " + std::string(ToolName) +
          " --help)";
@@ -84,15 +151,16 @@ std::string Hint(std::string problem) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine ParseCommandLine(int argc, const char* const* argv, const EncoderLookup& encoders) {
   CaptureOptions options;
   std::vector<std::int32_t> presses;
   std::string order = "recent";
-  std::string png, frames, gif, trace, icon;
+  std::string png, frames, gif, trace, icon, video;
+  std::int32_t videoQuality = 0;
 
   CLI::App app{std::string(Description), std::string(ToolName)};
   app.set_version_flag("--version", std::string(ToolName) + " " + std::string(Version));
-  app.footer(std::string(Details));
+  app.footer(Footer());
   app.add_option("--beats", options.Beats, "Beats to serve (default 316, one full turn)")
       ->type_name("N")
       ->check(Count);
@@ -119,6 +187,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   auto* iconOption =
       app.add_option("--icon", icon, "The program icon from the last picture, into DIR")
           ->type_name("DIR");
+  auto* videoOption =
+      app.add_option("--video", video, "A video, a frame for every beat: .mp4, .webm, .mkv, .apng")
+          ->type_name("FILE");
+  auto* videoQualityOption =
+      app.add_option("--video-quality", videoQuality,
+                     "With --video: the constant rate factor of .mp4 or .webm")
+          ->type_name("Q")
+          ->check(Count)
+          ->needs(videoOption);
 
   try {
     app.parse(argc, argv);
@@ -138,7 +215,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (!presses.empty()) options.Presses = std::move(presses);
   options.Order = Orders.at(order);
-  for (const auto* path : {pngOption, framesOption, gifOption, traceOption, iconOption}) {
+  for (const auto* path :
+       {pngOption, framesOption, gifOption, traceOption, iconOption, videoOption}) {
     if (path->count() > 0 && path->as<std::string>().empty()) {
       return EarlyExit{2, Hint(path->get_name() + ": needs a name, not an empty one")};
     }
@@ -148,6 +226,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (gifOption->count() > 0) options.Gif = gif;
   if (traceOption->count() > 0) options.Trace = trace;
   if (iconOption->count() > 0) options.IconDirectory = icon;
+  if (videoQualityOption->count() > 0) options.VideoQuality = videoQuality;
+  if (videoOption->count() > 0) {
+    if (options.Beats == 0) return EarlyExit{2, Hint("--video: needs at least 1 beat, not 0")};
+    if (auto problem = VideoProblem(video, options.VideoQuality, encoders); !problem.empty()) {
+      return EarlyExit{2, Hint(std::move(problem))};
+    }
+    options.Video = video;
+  }
   return options;
 }
 

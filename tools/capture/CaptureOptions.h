@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/BeatClock.h"
+#include "tools/capture/VideoWriter.h"
 
 namespace ringwave::capture {
 
@@ -25,8 +26,14 @@ struct CaptureOptions {
   // "-" is standard output.
   std::optional<std::string> Trace;
   std::optional<std::filesystem::path> IconDirectory;
+  // Its extension names one of VideoFormats(), whose encoder this FFmpeg has.
+  std::optional<std::filesystem::path> Video;
+  // Within the video format's quality range; only for a lossy format.
+  std::optional<std::int32_t> VideoQuality;
 
-  bool WritesAnything() const { return Png || FramesDirectory || Gif || Trace || IconDirectory; }
+  bool WritesAnything() const {
+    return Png || FramesDirectory || Gif || Trace || IconDirectory || Video;
+  }
 };
 
 // The command line asked for no run: help or the version (Text to standard output, exit 0), or it
@@ -38,7 +45,9 @@ struct EarlyExit {
 
 using CommandLine = std::variant<CaptureOptions, EarlyExit>;
 
-// Parses the command line; nothing is opened or written here.
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+// Parses the command line; nothing is opened or written here. A video's format must have an
+// encoder among those the lookup finds.
+CommandLine ParseCommandLine(int argc, const char* const* argv,
+                             const EncoderLookup& encoders = InstalledEncoders);
 
 }  // namespace ringwave::capture

@@ -1,6 +1,7 @@
 #include "tests/e2e/support/ProgramUnderTest.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -12,8 +13,18 @@ namespace {
 // starts it so), which no pixel of a painted window's corners shows.
 constexpr std::uint32_t UnpaintedColour = 0xFF000000u;
 
-std::filesystem::path ProgramOf(const ProgramOptions& options) {
-  return options.Program.empty() ? ProgramFromEnvironment() : options.Program;
+std::vector<std::string> Launcher() {
+  const char* launcher = std::getenv("RINGWAVE_LAUNCHER");
+  if (launcher == nullptr || *launcher == '\0') return {};
+  return {launcher};
+}
+
+std::vector<std::string> CommandLineOf(const ProgramOptions& options) {
+  auto commandLine = Launcher();
+  commandLine.push_back(
+      (options.Program.empty() ? ProgramFromEnvironment() : options.Program).string());
+  commandLine.insert(commandLine.end(), options.Arguments.begin(), options.Arguments.end());
+  return commandLine;
 }
 
 EnvironmentChanges EnvironmentOf(const XvfbSession& server, const ProgramOptions& options) {
@@ -24,6 +35,8 @@ EnvironmentChanges EnvironmentOf(const XvfbSession& server, const ProgramOptions
                                  {"QT_QPA_PLATFORM", "xcb"},
                                  {"WAYLAND_DISPLAY", ""},
                                  {"XDG_RUNTIME_DIR", runtime.string()}};
+  // Under Wine the program says where Windows put its window and its client area.
+  if (!Launcher().empty()) environment.emplace_back("RINGWAVE_PRINT_GEOMETRY", "1");
   environment.insert(environment.end(), options.Environment.begin(), options.Environment.end());
   return environment;
 }
@@ -46,7 +59,8 @@ std::filesystem::path ProgramFromEnvironment() {
 
 ProgramUnderTest::ProgramUnderTest(const XvfbSession& server, ProgramOptions options)
     : connection_(server.Display()),
-      process_({ProgramOf(options).string()}, EnvironmentOf(server, options), LogFileIn(server)) {
+      launched_(!Launcher().empty()),
+      process_(CommandLineOf(options), EnvironmentOf(server, options), LogFileIn(server)) {
   WaitForWindow(options);
 }
 
@@ -66,7 +80,8 @@ void ProgramUnderTest::WaitForWindow(const ProgramOptions& options) {
         }
       }
     }
-    if (window_ != 0) {
+    if (window_ != 0 && launched_ && !reported_) reported_ = ReadReportedGeometry();
+    if (window_ != 0 && (!launched_ || reported_)) {
       // The top-left corner is the paint box's, which may be a window of its own that paints
       // after the rest.
       const PixelBox area = ClientArea();
@@ -82,8 +97,33 @@ void ProgramUnderTest::WaitForWindow(const ProgramOptions& options) {
                            "\" appeared: " + Output());
 }
 
+// The line "window LEFT TOP WIDTH HEIGHT client LEFT TOP WIDTH HEIGHT dpi N" of the program's
+// output, once it has written it.
+std::optional<ReportedGeometry> ProgramUnderTest::ReadReportedGeometry() const {
+  std::istringstream output(Output());
+  std::string line;
+  while (std::getline(output, line)) {
+    std::istringstream words(line);
+    std::string window, client;
+    ReportedGeometry geometry;
+    if (words >> window >> geometry.Window.X >> geometry.Window.Y >> geometry.Window.Width >>
+            geometry.Window.Height >> client >> geometry.Client.X >> geometry.Client.Y >>
+            geometry.Client.Width >> geometry.Client.Height &&
+        window == "window" && client == "client") {
+      return geometry;
+    }
+  }
+  return std::nullopt;
+}
+
 PixelBox ProgramUnderTest::ClientArea() const {
-  return connection_.ScreenArea(window_);
+  const PixelBox area = connection_.ScreenArea(window_);
+  if (!reported_) return area;
+  // The X window is the whole frame; the client area keeps its place inside it.
+  return {.X = area.X + reported_->Client.X - reported_->Window.X,
+          .Y = area.Y + reported_->Client.Y - reported_->Window.Y,
+          .Width = reported_->Client.Width,
+          .Height = reported_->Client.Height};
 }
 
 Image ProgramUnderTest::Screenshot() const {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/Image.h"
@@ -13,12 +14,22 @@
 namespace ringwave::e2e {
 
 struct ProgramOptions {
-  // Empty: the program named by RINGWAVE_PROGRAM, which the build sets for every e2e test.
+  // Empty: the program named by RINGWAVE_PROGRAM, which the build sets for every e2e test. It runs
+  // through RINGWAVE_LAUNCHER when that is set, as the Windows tier runs ringwave.exe with wine.
   std::filesystem::path Program;
   // Added to the program's environment, for instance {"QT_SCALE_FACTOR", "2"}.
   EnvironmentChanges Environment;
   std::string WindowTitle = "Form1";
   std::chrono::milliseconds StartLimit = std::chrono::seconds(20);
+  // Its command line after the program's name.
+  std::vector<std::string> Arguments = {};
+};
+
+// Where Windows says the window is: its outer frame and its client area, in screen pixels. A
+// program under Wine reports it on request, as the X window there is the whole frame.
+struct ReportedGeometry {
+  PixelBox Window;
+  PixelBox Client;
 };
 
 // The built program, started on a test's X server and reached only as any X client reaches it.
@@ -39,6 +50,9 @@ class ProgramUnderTest {
 
   // Where the client area lies on the screen now, in screen pixels.
   PixelBox ClientArea() const;
+  // What the program itself reported of its window at start-up; nullopt unless it runs under a
+  // launcher (Wine).
+  const std::optional<ReportedGeometry>& Reported() const { return reported_; }
   Image Screenshot() const;
   Image Screenshot(PixelBox withinClient) const;
 
@@ -59,10 +73,13 @@ class ProgramUnderTest {
 
  private:
   void WaitForWindow(const ProgramOptions& options);
+  std::optional<ReportedGeometry> ReadReportedGeometry() const;
 
   XConnection connection_;
+  bool launched_ = false;
   ChildProcess process_;
   WindowId window_ = 0;
+  std::optional<ReportedGeometry> reported_;
 };
 
 // The program that RINGWAVE_PROGRAM names; throws when it is unset.

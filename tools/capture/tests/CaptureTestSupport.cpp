@@ -59,10 +59,11 @@ std::vector<std::string> ScratchDirectory::Entries() const {
 }
 
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
-                          const ScratchDirectory& scratch) {
+                          const ScratchDirectory& scratch, const std::string& setup) {
   // The captured streams live outside the scratch directory, which tests expect to stay empty.
   const ScratchDirectory streams;
-  std::string command = "cd " + Quoted(scratch.Path().string()) + " && " + Quoted(CaptureToolPath);
+  std::string command = "cd " + Quoted(scratch.Path().string()) + " && " + setup +
+                        (setup.empty() ? "" : " && ") + Quoted(CaptureToolPath);
   for (const auto& argument : arguments) command += " " + Quoted(argument);
   command += " >" + Quoted((streams / "out").string()) + " 2>" + Quoted((streams / "err").string());
   const int status = std::system(command.c_str());

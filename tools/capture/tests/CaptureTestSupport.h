@@ -33,9 +33,10 @@ struct ToolResult {
   std::string Error;
 };
 
-// Runs the built ringwave-capture with these arguments, in the scratch directory.
+// Runs the built ringwave-capture with these arguments, in the scratch directory, after the shell
+// commands of setup (limits such as ulimit, which the tool inherits).
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
-                          const ScratchDirectory& scratch);
+                          const ScratchDirectory& scratch, const std::string& setup = {});
 
 // The program's main window on the headless backend, driven directly, for comparison with what
 // the tool writes. Only one may exist at a time.

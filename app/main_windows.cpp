@@ -1,0 +1,7 @@
+#include "app/ProgramStart.h"
+#include "platform/win32/Win32Backend.h"
+
+int main() {
+  ringwave::Win32Backend platform;
+  return ringwave::RunProgram(platform);
+}

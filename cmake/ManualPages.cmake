@@ -1,0 +1,34 @@
+# SPDX-License-Identifier: MIT
+# The manual pages, gzipped as Debian policy wants them: ringwave(1) from its page in data/man,
+# with the project's version, and ringwave-capture(1) generated from the tool's own --help, so that
+# the page says what the tool does.
+find_program(RINGWAVE_GZIP gzip REQUIRED)
+set(RINGWAVE_MAN_DIRECTORY ${PROJECT_BINARY_DIR}/man)
+
+configure_file(${PROJECT_SOURCE_DIR}/data/man/ringwave.1.in ${RINGWAVE_MAN_DIRECTORY}/ringwave.1
+  @ONLY)
+set(pages ${RINGWAVE_MAN_DIRECTORY}/ringwave.1)
+
+if(TARGET ringwave-capture)
+  find_program(RINGWAVE_HELP2MAN help2man REQUIRED)
+  set(include ${PROJECT_SOURCE_DIR}/data/man/ringwave-capture.h2m)
+  add_custom_command(OUTPUT ${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1
+    COMMAND ${RINGWAVE_HELP2MAN} --no-info --section=1 --include=${include}
+      --output=${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1 $<TARGET_FILE:ringwave-capture>
+    DEPENDS ringwave-capture ${include}
+    COMMENT "Generating ringwave-capture(1) from its --help"
+    VERBATIM)
+  list(APPEND pages ${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1)
+endif()
+
+set(compressed)
+foreach(page IN LISTS pages)
+  # -n: no name or time stamp inside, so that the same page compresses to the same bytes.
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${RINGWAVE_GZIP} -9nkf ${page}
+    DEPENDS ${page}
+    VERBATIM)
+  list(APPEND compressed ${page}.gz)
+endforeach()
+add_custom_target(man-pages ALL DEPENDS ${compressed})
+install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,0 +1,119 @@
+# The Windows build, included from the top-level CMakeLists.txt instead of the Qt, X11 and Linux
+# parts: the backend over the Windows API, ringwave.exe with its resources, the unit tests that need
+# no Qt (run through Wine when cross-built) and the ZIP package.
+
+# Our Windows code is held to the stricter warnings too.
+set(ringwave_windows_warnings -Wconversion -Wsign-conversion -Wshadow)
+
+# Everything static: the program and its tests need no DLL beyond those of Windows itself.
+add_link_options(-static)
+
+add_library(ringwave_win32 STATIC platform/win32/Win32Backend.cpp)
+target_link_libraries(ringwave_win32 PUBLIC ringwave_platform PRIVATE comctl32 gdi32 user32)
+target_compile_definitions(ringwave_win32 PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_compile_options(ringwave_win32 PRIVATE ${ringwave_windows_warnings})
+
+# The program icon is the pattern itself. data/ringwave.ico is rendered by the Linux build's capture
+# tool (target windows-icon there) and committed, so a build on Windows needs no Qt.
+set(RINGWAVE_ICON_FILE ${PROJECT_SOURCE_DIR}/data/ringwave.ico)
+set(RINGWAVE_MANIFEST_FILE ${PROJECT_SOURCE_DIR}/platform/win32/ringwave.exe.manifest)
+configure_file(platform/win32/ringwave.rc.in ${PROJECT_BINARY_DIR}/ringwave.rc @ONLY)
+set_source_files_properties(${PROJECT_BINARY_DIR}/ringwave.rc PROPERTIES
+  OBJECT_DEPENDS "${RINGWAVE_ICON_FILE};${RINGWAVE_MANIFEST_FILE}")
+enable_language(RC)
+
+add_executable(ringwave WIN32 app/main_windows.cpp ${PROJECT_BINARY_DIR}/ringwave.rc)
+target_link_libraries(ringwave PRIVATE ringwave_form1 ringwave_win32)
+target_compile_options(ringwave PRIVATE ${ringwave_windows_warnings})
+# A release needs no symbols in the program itself.
+target_link_options(ringwave PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+# The backend's tests run with the program's manifest, so that they get the same controls and
+# the same DPI awareness.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/manifest.rc
+  CONTENT "1 24 \"${RINGWAVE_MANIFEST_FILE}\"\n")
+set_source_files_properties(${PROJECT_BINARY_DIR}/manifest.rc PROPERTIES
+  OBJECT_DEPENDS ${RINGWAVE_MANIFEST_FILE})
+
+# The floor that scripts/measure-performance --platform windows measures ringwave.exe against.
+add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
+target_compile_definitions(ringwave_floor PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_compile_options(ringwave_floor PRIVATE ${ringwave_windows_warnings})
+target_link_libraries(ringwave_floor PRIVATE gdi32 user32)
+
+include(CTest)
+if(BUILD_TESTING)
+  # GoogleTest from its sources (Debian's googletest package, or RINGWAVE_GOOGLETEST_SOURCE), built
+  # with this compiler; else an installed one, as MSYS2 has.
+  set(RINGWAVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+  if(EXISTS ${RINGWAVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    # It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock, as the package does.
+    add_subdirectory(${RINGWAVE_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+
+  # The unit tests that need no display, as the Linux build has them; label windows.
+  add_library(ringwave_test_support STATIC tests/support/BoardReading.cpp)
+  target_include_directories(ringwave_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+  add_library(ringwave_board_testing STATIC tests/board/FormRun.cpp)
+  target_link_libraries(ringwave_board_testing PUBLIC ringwave_form1 ringwave_headless
+                                                      ringwave_test_support)
+  function(ringwave_windows_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}")
+  endfunction()
+  ringwave_windows_test(canvas_test SOURCES tests/canvas_test.cpp LIBRARIES ringwave_platform)
+  ringwave_windows_test(beat_clock_test SOURCES tests/beat_clock_test.cpp
+    LIBRARIES ringwave_headless)
+  ringwave_windows_test(form_test SOURCES tests/form_test.cpp
+    LIBRARIES ringwave_form1 ringwave_headless GTest::gmock)
+  foreach(test board_primitives board_setup board_animation)
+    ringwave_windows_test(${test}_test SOURCES tests/board/${test}_test.cpp
+      LIBRARIES ringwave_board_testing)
+  endforeach()
+
+  # The backend itself, in process: its window, clock and error report need a display, which the
+  # Linux build's Wine run gives them.
+  ringwave_windows_test(win32_backend_test
+    SOURCES tests/windows/win32_backend_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
+    LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support)
+  target_compile_definitions(win32_backend_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  target_compile_options(win32_backend_test PRIVATE ${ringwave_windows_warnings})
+  target_link_libraries(win32_backend_test PRIVATE gdi32 user32)
+  # The same at more than 96 DPI; at 96 it skips.
+  ringwave_windows_test(win32_high_dpi_test
+    SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
+    LIBRARIES ringwave_form1 ringwave_win32)
+  target_compile_definitions(win32_high_dpi_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  target_compile_options(win32_high_dpi_test PRIVATE ${ringwave_windows_warnings})
+  target_link_libraries(win32_high_dpi_test PRIVATE gdi32 user32)
+  set_tests_properties(win32_high_dpi_test PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+  # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it
+  # carries its icon, version and manifest.
+  add_test(NAME windows_exe_imports_and_resources
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:ringwave>
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsProgram.cmake)
+  set_tests_properties(windows_exe_imports_and_resources PROPERTIES LABELS windows)
+
+  add_test(NAME windows_zip_contents
+    COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+            -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-windows-x86_64
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsZip.cmake)
+  set_tests_properties(windows_zip_contents PROPERTIES LABELS windows)
+endif()
+
+# The ZIP for Windows users: ringwave.exe, the licence and a short read-me.
+install(TARGETS ringwave RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt OPTIONAL)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/win32/README.txt DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ringwave)
+set(CPACK_PACKAGE_FILE_NAME ringwave-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

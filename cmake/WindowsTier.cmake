@@ -1,0 +1,73 @@
+# The Windows tier of the Linux build (label windows): it cross-builds ringwave.exe and its tests
+# with MinGW-w64 into RINGWAVE_WINDOWS_BUILD, runs those tests through Wine, and runs the real-window
+# tests against ringwave.exe under Wine. Each Wine run has the build's own prefix and wineserver
+# (tests/windows/wine-session). Where the cross compiler or Wine is missing, the tests are skipped
+# with the reason.
+set(RINGWAVE_WINDOWS_BUILD ${PROJECT_SOURCE_DIR}/build-windows CACHE PATH
+  "Where the Windows tier cross-builds ringwave.exe")
+set(wine_session ${PROJECT_SOURCE_DIR}/tests/windows/wine-session)
+set(wine_prefix ${PROJECT_BINARY_DIR}/wine-prefix)
+set(windows_program ${RINGWAVE_WINDOWS_BUILD}/ringwave.exe)
+
+add_test(NAME windows_cross_build
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/cross-build ${PROJECT_SOURCE_DIR}
+          ${RINGWAVE_WINDOWS_BUILD} -DRINGWAVE_WERROR=${RINGWAVE_WERROR})
+set_tests_properties(windows_cross_build PROPERTIES
+  LABELS windows FIXTURES_SETUP windows_program SKIP_RETURN_CODE 77 TIMEOUT 1800)
+
+# The cross-built unit and backend tests, through Wine on an Xvfb of their own.
+add_test(NAME windows_tests_under_wine
+  COMMAND ${wine_session} ${wine_prefix} --xvfb --requires ${windows_program} --
+          ${CMAKE_CTEST_COMMAND} --test-dir ${RINGWAVE_WINDOWS_BUILD} --output-on-failure
+          --timeout 300)
+set_tests_properties(windows_tests_under_wine PROPERTIES
+  LABELS windows FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77)
+
+# The backend at 192 and 144 DPI, each in a prefix of its own set to it, on a screen large enough
+# for the window. The test skips at 96 DPI, which here would mean the setting did not take.
+foreach(dpi IN ITEMS 192 144)
+  add_test(NAME windows_high_dpi_${dpi}_under_wine
+    COMMAND ${wine_session} ${PROJECT_BINARY_DIR}/wine-prefix-dpi-${dpi} --xvfb --screen 2600x1600x24
+            --dpi ${dpi} --requires ${windows_program} --
+            wine ${RINGWAVE_WINDOWS_BUILD}/win32_high_dpi_test.exe)
+  set_tests_properties(windows_high_dpi_${dpi}_under_wine PROPERTIES
+    LABELS windows FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77
+    FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endforeach()
+
+# The real-window tests, against ringwave.exe under Wine: name, test binary, GoogleTest filter and
+# labels. The beat rate is checked apart, under the timing label too.
+set(wine_window_tests
+  "e2e_wine_window_test|e2e_window_test|*|windows"
+  "e2e_wine_animation_test|e2e_animation_test|-*AndRunsAt64BeatsASecond|windows"
+  "e2e_wine_beat_rate_test|e2e_animation_test|*AndRunsAt64BeatsASecond|windows+timing")
+foreach(entry IN LISTS wine_window_tests)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 binary)
+  list(GET entry 2 filter)
+  list(GET entry 3 labels)
+  string(REPLACE "+" ";" labels "${labels}")
+  add_test(NAME ${name}
+    COMMAND ${wine_session} ${wine_prefix} --requires ${windows_program} --
+            $<TARGET_FILE:${binary}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${labels}"
+    ENVIRONMENT "RINGWAVE_PROGRAM=${windows_program};RINGWAVE_LAUNCHER=wine"
+    FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77)
+endforeach()
+
+# data/ringwave.ico, the Windows program's icon, is the capture tool's icon set as one file. The
+# target windows-icon renders it again; the test fails when the committed one is out of date.
+set(windows_icon_command
+  ${CMAKE_COMMAND} -DCAPTURE=$<TARGET_FILE:ringwave-capture>
+  -DASSEMBLE=${PROJECT_SOURCE_DIR}/scripts/make-windows-icon
+  -DWORK=${PROJECT_BINARY_DIR}/windows-icon -DICON=${PROJECT_SOURCE_DIR}/data/ringwave.ico)
+add_custom_target(windows-icon
+  COMMAND ${windows_icon_command} -DMODE=write -P ${PROJECT_SOURCE_DIR}/cmake/WindowsIcon.cmake
+  DEPENDS ringwave-capture
+  COMMENT "Rendering data/ringwave.ico"
+  VERBATIM)
+add_test(NAME windows_icon_is_current
+  COMMAND ${windows_icon_command} -DMODE=check -P ${PROJECT_SOURCE_DIR}/cmake/WindowsIcon.cmake)
+set_tests_properties(windows_icon_is_current PROPERTIES LABELS unit)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Application.h"
+
+namespace ringwave {
+
+// The program on Windows: the Windows API for the window and its controls, a waitable timer armed
+// at the beat clock's deadlines and waited on together with the message queue, and the paint box's
+// picture in a DIB section that the canvas draws into and the paint box blits from.
+class Win32Backend final : public Backend {
+ public:
+  Win32Backend();
+  ~Win32Backend() override;
+
+  ClockSource& Clock() override;
+  ServiceOrder Order() const override { return ServiceOrder::MostRecentlyEnabledFirst; }
+  // The system colour of button faces, which Windows fills a window's client area with.
+  TColor WindowColour() const override;
+  void Show(TForm& form) override;
+  void RunLoop() override;
+  void Quit() override;
+  void Repaint(TPaintBox& box, const Damage& damage) override;
+  // Shows a modeless error window once the handler has returned: a message box would run a
+  // nested loop, and the beat would serve the timers inside the failed handler's event.
+  void ReportError(std::string_view message) override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace ringwave

@@ -1,0 +1,320 @@
+// The Windows backend in process, as the Windows API sees it: the window's place and size, the
+// controls, presses by mouse and keyboard, the picture on the screen, and an error report that
+// does not stop the loop. Needs a display: under Wine, the Linux build gives it an Xvfb.
+#include <gtest/gtest.h>
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Form1.h"
+#include "platform/win32/Win32Backend.h"
+#include "tests/support/BoardReading.h"
+#include "tests/windows/WindowReading.h"
+
+namespace ringwave {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace windows_testing;
+
+// Runs the loop until the application ends, or ends it after the limit so that a fault fails the
+// test instead of hanging it.
+void RunWithin(TApplication& application, HWND form, std::chrono::milliseconds limit) {
+  std::atomic<bool> returned = false;
+  std::thread watchdog([&] {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!returned && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    if (!returned) PostMessageW(form, WM_CLOSE, 0, 0);
+  });
+  application.Platform().RunLoop();
+  returned = true;
+  watchdog.join();
+}
+
+class Form1OnWindows : public ::testing::Test {
+ protected:
+  // Shown, and the loop run by each test as far as it needs.
+  Form1OnWindows() { backend_.Show(form1_); }
+
+  void SetUp() override {
+    form_ = FindWindowW(nullptr, L"Form1");
+    ASSERT_NE(form_, nullptr) << "no window titled Form1";
+    children_ = ChildrenOf(form_);
+    ASSERT_NE(children_.Button, nullptr);
+    ASSERT_NE(children_.PaintBox, nullptr);
+  }
+
+  // Runs the loop until Button1Click has run once, for at most limit.
+  bool PressedWithin(std::chrono::milliseconds limit) {
+    bool pressed = false;
+    application_.AfterHandler = [&](const TNotifyEvent& handler) {
+      if (handler.Name() != "Button1Click") return;
+      pressed = true;
+      application_.Terminate();
+    };
+    RunWithin(application_, form_, limit);
+    application_.AfterHandler = nullptr;
+    return pressed;
+  }
+
+  Win32Backend backend_;
+  TApplication application_{backend_};
+  TForm1& form1_ = CreateFreshForm1(application_);
+  HWND form_ = nullptr;
+  ChildWindows children_;
+};
+
+TEST_F(Form1OnWindows, PlacesTheOuterWindowAndSizesTheClientArea) {
+  RECT outer{};
+  GetWindowRect(form_, &outer);
+  EXPECT_EQ(outer.left, 771);
+  EXPECT_EQ(outer.top, 35);
+  const RECT client = ClientRectOnScreen(form_);
+  EXPECT_EQ(client.right - client.left, 541);
+  EXPECT_EQ(client.bottom - client.top, 590);
+  EXPECT_GT(client.top, outer.top) << "the title bar lies above the client area";
+
+  const LONG style = GetWindowLongW(form_, GWL_STYLE);
+  for (const LONG part : {WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
+    EXPECT_EQ(style & part, part) << "style " << std::hex << part;
+  }
+  EXPECT_TRUE(IsWindowVisible(form_));
+  EXPECT_FALSE(IsIconic(form_));
+  EXPECT_FALSE(IsZoomed(form_));
+}
+
+TEST_F(Form1OnWindows, PlacesTheControlsAndFocusesTheButton) {
+  struct Expected {
+    const char* Name;
+    HWND Window;
+    RECT Area;  // in the client area
+  };
+  const Expected controls[] = {
+      {"Button1", children_.Button, {168, 544, 168 + 136, 544 + 41}},
+      {"PaintBox1", children_.PaintBox, {0, 0, 450, 450}},
+  };
+  const RECT client = ClientRectOnScreen(form_);
+  for (const auto& control : controls) {
+    SCOPED_TRACE(control.Name);
+    RECT area{};
+    GetWindowRect(control.Window, &area);
+    EXPECT_EQ(area.left - client.left, control.Area.left);
+    EXPECT_EQ(area.top - client.top, control.Area.top);
+    EXPECT_EQ(area.right - client.left, control.Area.right);
+    EXPECT_EQ(area.bottom - client.top, control.Area.bottom);
+  }
+  EXPECT_EQ(TextOf(children_.Button), L"Button1");
+  EXPECT_EQ(GetWindowLongW(children_.Button, GWL_STYLE) & (BS_TYPEMASK | WS_TABSTOP),
+            BS_DEFPUSHBUTTON | WS_TABSTOP);
+  EXPECT_EQ(GetFocus(), children_.Button);
+}
+
+// The manifest asks for version 6 of the common controls, whose buttons are themed; only they know
+// their ideal size.
+TEST_F(Form1OnWindows, TheButtonIsACommonControlsSixButton) {
+  SIZE ideal{};
+  EXPECT_TRUE(
+      SendMessageW(children_.Button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+  EXPECT_GT(ideal.cx, 0);
+}
+
+TEST_F(Form1OnWindows, BeforeAPressThePaintBoxShowsTheButtonFace) {
+  const auto shown = Shown(children_.PaintBox, 450, 450);
+  const Pixel face = PixelOf(static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    ASSERT_EQ(shown[i], face) << "pixel " << i % 450 << ", " << i / 450;
+  }
+}
+
+TEST_F(Form1OnWindows, AClickPaintsTheBoardAndTheScreenShowsTheCanvas) {
+  PostMessageW(children_.Button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PressedWithin(5s)) << "Button1Click did not run";
+  const auto& canvas = form1_.PaintBox1->Canvas;
+  const auto reading = testing::ReadBoard(canvas.Pixels());
+  ASSERT_TRUE(reading.Holds()) << reading.Fault;
+  for (const auto& offset : reading.RingOffsets) EXPECT_EQ(offset, (testing::SquareOffset{0, 0}));
+
+  UpdateWindow(children_.PaintBox);
+  const auto shown = Shown(children_.PaintBox, 450, 450);
+  const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
+  EXPECT_TRUE(shown == drawn) << "the paint box does not show the canvas's picture";
+}
+
+TEST_F(Form1OnWindows, ThePictureSurvivesMinimisingAndRestoring) {
+  PostMessageW(children_.Button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PressedWithin(5s));
+  form1_.Timer1->SetEnabled(false);  // a still picture
+  ShowWindow(form_, SW_MINIMIZE);
+  ShowWindow(form_, SW_RESTORE);
+  UpdateWindow(form_);
+  UpdateWindow(children_.PaintBox);
+  const auto shown = Shown(children_.PaintBox, 450, 450);
+  const auto& canvas = form1_.PaintBox1->Canvas;
+  const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
+  EXPECT_TRUE(shown == drawn) << "the restored paint box does not show the picture";
+}
+
+// Moving the window by keyboard runs Windows' own loop until Escape; the beat goes on in it.
+TEST_F(Form1OnWindows, TheTimersTickWhileWindowsRunsAMoveLoop) {
+  SendMessageW(children_.Button, BM_CLICK, 0, 0);
+  int ticks = 0;
+  application_.AfterHandler = [&](const TNotifyEvent& handler) {
+    if (handler.Name() != "Button1Click" && ++ticks == 16) {
+      PostMessageW(form_, WM_KEYDOWN, VK_ESCAPE, 1);
+    }
+  };
+  // Should the loop not serve the beat, nothing else ends it: the limit does.
+  std::atomic<bool> moving = true;
+  std::thread watchdog([&] {
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (moving && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    if (moving) PostMessageW(form_, WM_KEYDOWN, VK_ESCAPE, 1);
+  });
+  SendMessageW(form_, WM_SYSCOMMAND, SC_MOVE, 0);
+  moving = false;
+  watchdog.join();
+  application_.AfterHandler = nullptr;
+  EXPECT_GE(ticks, 16) << "the timers stood still while the window was being moved";
+}
+
+struct KeyPress {
+  const char* Name;
+  WPARAM Key;
+};
+
+class KeyboardOnWindows : public Form1OnWindows, public ::testing::WithParamInterface<KeyPress> {};
+
+TEST_P(KeyboardOnWindows, PressesTheFocusedButton) {
+  SetFocus(children_.Button);
+  // Sent to the focused control as the keyboard would: through the loop, where the dialog
+  // handling sees them first.
+  PostMessageW(children_.Button, WM_KEYDOWN, GetParam().Key, 1);
+  PostMessageW(children_.Button, WM_KEYUP, GetParam().Key, 1 | (3u << 30));
+  EXPECT_TRUE(PressedWithin(5s)) << "Button1Click did not run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyboardOnWindows,
+                         ::testing::Values(KeyPress{"Space", VK_SPACE},
+                                           KeyPress{"Enter", VK_RETURN}),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
+TEST_F(Form1OnWindows, CloseEndsTheLoop) {
+  PostMessageW(form_, WM_CLOSE, 0, 0);
+  const auto start = std::chrono::steady_clock::now();
+  application_.Platform().RunLoop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+// A form whose one timer fails on its first tick and goes on ticking.
+class TFailingForm : public TForm {
+ public:
+  explicit TFailingForm(TApplication& owner);
+
+  TTimer* Failing = nullptr;
+  std::int32_t Ticks = 0;
+  // Top-level windows owned by the form, seen from inside a later tick.
+  std::vector<HWND> ReportsSeen;
+
+  void FailingTimer(TObject&) {
+    ++Ticks;
+    if (Ticks == 1) throw std::runtime_error("tick 1 failed");
+    if (Ticks == LastTick) {
+      ReportsSeen = OwnedWindows();
+      Close();
+    }
+  }
+
+  static constexpr std::int32_t LastTick = 20;
+
+ protected:
+  void BindField(std::string_view name, TComponent& component) override;
+  TNotifyEvent MethodAddress(std::string_view name) override;
+
+ private:
+  std::vector<HWND> OwnedWindows() const {
+    HWND form = FindWindowW(nullptr, L"Failing");
+    std::vector<HWND> owned;
+    for (HWND top = GetTopWindow(nullptr); top != nullptr; top = GetWindow(top, GW_HWNDNEXT)) {
+      if (form != nullptr && GetWindow(top, GW_OWNER) == form && IsWindowVisible(top)) {
+        owned.push_back(top);
+      }
+    }
+    return owned;
+  }
+};
+
+constexpr std::array FailingComponents{
+    ComponentDescription{.Class = ComponentClass::Timer,
+                         .Name = "Failing",
+                         .Enabled = true,
+                         .Interval = 1,
+                         .OnEvent = "FailingTimer"},
+};
+constexpr FormDescription FailingDescription{.Left = 100,
+                                             .Top = 100,
+                                             .ClientWidth = 200,
+                                             .ClientHeight = 100,
+                                             .Caption = "Failing",
+                                             .Components = FailingComponents};
+using FailingPublished = Published<TFailingForm>;
+constexpr std::array<FailingPublished::FieldEntry, 1> FailingFields{{
+    {"Failing", &TFailingForm::Failing},
+}};
+constexpr std::array<FailingPublished::MethodEntry, 1> FailingMethods{{
+    {"FailingTimer", &TFailingForm::FailingTimer},
+}};
+constexpr FailingPublished FailingMembers{.Fields = FailingFields, .Methods = FailingMethods};
+
+TFailingForm::TFailingForm(TApplication& owner)
+    : TForm(owner, "TFailingForm", &FailingDescription) {}
+
+void TFailingForm::BindField(std::string_view name, TComponent& component) {
+  FailingMembers.BindField(*this, name, component);
+}
+
+TNotifyEvent TFailingForm::MethodAddress(std::string_view name) {
+  return FailingMembers.MethodAddress(*this, name);
+}
+
+TEST(ErrorOnWindows, IsReportedInAWindowWhileTheTimersGoOn) {
+  Win32Backend backend;
+  TApplication application(backend);
+  auto& form = application.CreateForm<TFailingForm>();
+  std::atomic<bool> returned = false;
+  std::thread watchdog([&] {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!returned && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    if (!returned) PostMessageW(FindWindowW(nullptr, L"Failing"), WM_CLOSE, 0, 0);
+  });
+  application.Run();
+  returned = true;
+  watchdog.join();
+
+  EXPECT_EQ(form.Ticks, TFailingForm::LastTick) << "the timer stopped after the error";
+  ASSERT_EQ(form.ReportsSeen.size(), 1u) << "one report, open while the timer still ticked";
+  std::wstring texts;
+  for (HWND child = GetWindow(form.ReportsSeen.front(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    texts += TextOf(child) + L"|";
+  }
+  EXPECT_NE(texts.find(L"FailingTimer: tick 1 failed"), std::wstring::npos)
+      << "the report does not name the handler and its error";
+}
+
+}  // namespace
+}  // namespace ringwave

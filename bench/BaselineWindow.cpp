@@ -14,6 +14,8 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/qt/WaylandTeardown.h"
+
 namespace ringwave::bench {
 
 namespace {
@@ -93,16 +95,22 @@ class BeatTimer {
 
 int RunBaseline(int argc, char** argv, RepaintArea area) {
   QApplication application(argc, argv);
-  QWidget window;
-  window.setWindowTitle(area == RepaintArea::OneSquare ? "Floor" : "Full repaint");
-  window.setGeometry(771, 35, 541, 590);
-  ImageWidget image(area, &window);
-  QPushButton button("Button1", &window);
-  button.setGeometry(168, 544, 136, 41);
-  button.setFocus();
-  window.show();
-  BeatTimer timer(image);
-  return QApplication::exec();
+  int exitCode = 0;
+  {
+    QWidget window;
+    window.setWindowTitle(area == RepaintArea::OneSquare ? "Floor" : "Full repaint");
+    window.setGeometry(771, 35, 541, 590);
+    ImageWidget image(area, &window);
+    QPushButton button("Button1", &window);
+    button.setGeometry(168, 544, 136, 41);
+    button.setFocus();
+    window.show();
+    BeatTimer timer(image);
+    exitCode = QApplication::exec();
+  }
+  // Ends as ringwave does, so that a close on Wayland measures no hang of Qt's.
+  LeaveBeforeWaylandTeardown(exitCode);
+  return exitCode;
 }
 
 }  // namespace ringwave::bench

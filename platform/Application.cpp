@@ -8,6 +8,10 @@ namespace ringwave {
 TApplication::TApplication(Backend& backend)
     : backend_(backend), clock_(backend.Clock(), *this, backend.Order()) {}
 
+TApplication::~TApplication() {
+  for (const auto& form : forms_) backend_.Forget(*form);
+}
+
 void TApplication::Run() {
   if (auto* form = MainForm()) backend_.Show(*form);
   backend_.RunLoop();

@@ -34,6 +34,10 @@ class Backend {
   virtual TColor WindowColour() const = 0;
   // Builds the form's window and shows it.
   virtual void Show(TForm& form) = 0;
+  // The form is about to go: whatever the backend built for it (its window and widgets) goes now,
+  // so nothing of the backend's outlives the components it shows. A backend that keeps nothing of
+  // a form's has nothing to do.
+  virtual void Forget(TForm&) {}
   // Delivers events until Quit.
   virtual void RunLoop() = 0;
   virtual void Quit() = 0;
@@ -47,6 +51,8 @@ class Backend {
 class TApplication final : private TimerDispatcher {
  public:
   explicit TApplication(Backend& backend);
+  // Each backend lets go of its forms first (Backend::Forget).
+  ~TApplication() override;
 
   // Nothing to do: a backend is ready once it is built. Kept so that main starts the program in the
   // steps it always has: initialise the application, create the main form, run.

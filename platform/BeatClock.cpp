@@ -9,6 +9,10 @@ namespace ringwave {
 BeatClock::BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order)
     : source_(source), dispatcher_(dispatcher), order_(order) {}
 
+BeatClock::~BeatClock() {
+  source_.WakeAt(*this, std::nullopt);
+}
+
 void BeatClock::Register(TTimer& timer) {
   timers_.push_back(&timer);
 }

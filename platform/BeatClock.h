@@ -45,6 +45,8 @@ class BeatClock {
   static constexpr std::int64_t PeriodNs = 1'000'000'000 / BeatsPerSecond;
 
   BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order);
+  // Disarms the source's wake-up, so the source never wakes a clock that has gone.
+  ~BeatClock();
   BeatClock(const BeatClock&) = delete;
   BeatClock& operator=(const BeatClock&) = delete;
 

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libxcb-shm0-dev
+  # the paint box's own buffers on Wayland: the client library and Qt's platform interface
+  libwayland-dev qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libgif-dev
   # the capture tool's videos
@@ -14,6 +16,8 @@ packages=(
   fonts-dejavu-core
   # real-window tests
   libx11-dev libxtst-dev
+  # real-window tests on Wayland: a headless compositor, screenshots, keys, Qt's Wayland platform
+  sway grim wtype qt6-wayland
   # desktop integration checks and the Debian package
   desktop-file-utils appstream dpkg-dev
   # the manual pages, and the Debian package checked by lintian

@@ -115,9 +115,6 @@ class QtWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    // The window stays with the backend until the next one is shown; hidden, it never paints
-    // this test's canvas once the form is gone.
-    if (window != nullptr) window->hide();
     RequireDerivedFormResource = false;
     BoardVariables = {};
   }
@@ -303,6 +300,25 @@ TEST(QtMainWindow, ClosingTheWindowEndsTheLoop) {
   EXPECT_FALSE(timedOut);
   EXPECT_GT(ticks, 0);
   EXPECT_FALSE(Platform->NativeWindow()->isVisible());
+  BoardVariables = {};
+}
+
+// The backend's window shows the form's canvas and calls its button: it must go with the
+// application, before the form, even with a repaint still waiting.
+TEST(QtMainWindow, TheWindowGoesBeforeTheFormItShows) {
+  {
+    TApplication application(*Platform);
+    auto& form = CreateFreshForm1(application);
+    Platform->Show(form);
+    ASSERT_NE(Platform->NativeWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Platform->NativeWindow()));
+    form.Button1->Click();
+    application.EventDone();
+  }
+  EXPECT_EQ(Platform->NativeWindow(), nullptr);
+  // Whatever Qt still had queued for the window finds nothing of the form (a sanitizer build would
+  // see a read of freed memory here).
+  QApplication::processEvents();
   BoardVariables = {};
 }
 

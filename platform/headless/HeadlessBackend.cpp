@@ -35,7 +35,7 @@ void HeadlessBackend::ReportError(std::string_view message) {
 }
 
 void HeadlessBackend::WakeAt(BeatClock& clock, std::optional<std::int64_t> deadlineNs) {
-  clock_ = &clock;
+  clock_ = deadlineNs ? &clock : nullptr;
   wakeNs_ = deadlineNs;
 }
 

@@ -8,19 +8,22 @@ class QWidget;
 
 namespace ringwave {
 
-// The real program's platform: Qt 6 Widgets for the window and its controls, and a timerfd armed
-// with absolute CLOCK_MONOTONIC deadlines for the beat clock, since Qt's own timers round to whole
-// milliseconds and drift.
+// The real program's platform: Qt 6 Widgets for the window and its controls, and a beat clock of
+// absolute deadlines (DefaultClockSource.h), since Qt's own timers round to whole milliseconds and
+// drift.
 class QtBackend final : public Backend {
  public:
-  // Connects to the window system and takes the program icon; Qt takes its own options out of
-  // argv.
+  // Connects to the window system; Qt takes its own options out of argv. The program icon waits
+  // until the window has painted once.
   QtBackend(int& argc, char** argv);
+  // Once the event loop has run on Wayland, ends the process with the loop's exit code instead of
+  // returning (WaylandTeardown.h): build everything on the backend so that it goes first.
   ~QtBackend() override;
 
   ClockSource& Clock() override;
   TColor WindowColour() const override;
   void Show(TForm& form) override;
+  void Forget(TForm& form) override;
   void RunLoop() override;
   void Quit() override;
   void Repaint(TPaintBox& box, const Damage& damage) override;

@@ -58,7 +58,6 @@ class X11PaintBoxTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (window != nullptr) window->hide();
     RequireDerivedFormResource = false;
     BoardVariables = {};
   }

@@ -1,0 +1,10 @@
+#include "platform/qt/DefaultClockSource.h"
+#include "platform/qt/PreciseTimerClockSource.h"
+
+namespace ringwave {
+
+std::unique_ptr<ClockSource> MakeDefaultClockSource() {
+  return std::make_unique<PreciseTimerClockSource>();
+}
+
+}  // namespace ringwave

@@ -1,0 +1,10 @@
+#include "platform/qt/WaylandShmView.h"
+
+namespace ringwave {
+
+// Built without Wayland: the backing store shows the canvas there.
+std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas&) {
+  return nullptr;
+}
+
+}  // namespace ringwave

@@ -1,0 +1,63 @@
+#include "platform/qt/PaintBoxWidget.h"
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+
+#include "platform/qt/BackingStoreView.h"
+#include "platform/qt/ScaledView.h"
+#include "platform/qt/SharedMemoryView.h"
+#include "platform/qt/WaylandShmView.h"
+
+namespace ringwave {
+
+namespace {
+
+// Qt's Wayland backing store attaches the buffer, marks each rectangle of the region as damaged
+// and commits once, so the compositor shows the whole region in one frame; elsewhere a region of
+// several rectangles may be shown one rectangle at a time.
+RepaintShape ShapeForThisPlatform() {
+  return QGuiApplication::platformName().startsWith("wayland") ? RepaintShape::Blocks
+                                                               : RepaintShape::BoundingBox;
+}
+
+std::unique_ptr<CanvasView> QtPainterViewFor(const TCanvas& canvas, qreal ratio) {
+  std::unique_ptr<CanvasView> view =
+      std::make_unique<BackingStoreView>(canvas, ShapeForThisPlatform());
+  if (!view->Serves(ratio)) view = std::make_unique<ScaledView>(canvas);
+  return view;
+}
+
+}  // namespace
+
+PaintBoxWidget::PaintBoxWidget(TCanvas& canvas, QWidget* parent)
+    : QWidget(parent), canvas_(canvas) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+  view_ = SharedMemoryViewFor(*this, canvas);
+  if (view_ == nullptr && devicePixelRatioF() == 1) view_ = WaylandShmViewFor(canvas);
+  if (view_ == nullptr) view_ = QtPainterViewFor(canvas, devicePixelRatioF());
+}
+
+QPaintEngine* PaintBoxWidget::paintEngine() const {
+  return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
+void PaintBoxWidget::Invalidate(const Damage& damage) {
+  update(view_->Invalidate(damage, devicePixelRatioF()));
+}
+
+void PaintBoxWidget::paintEvent(QPaintEvent* event) {
+  const qreal ratio = devicePixelRatioF();
+  if (!view_->Serves(ratio)) {
+    // Moved to a screen of another ratio: the new view shows all of the paint box once. A widget
+    // that painted on screen has no painter for this event and waits for that paint.
+    const bool paintedOnScreen = testAttribute(Qt::WA_PaintOnScreen);
+    view_ = QtPainterViewFor(canvas_, ratio);
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+    if (paintedOnScreen) return;
+  }
+  view_->Paint(*this, *event, redirected(nullptr));
+}
+
+}  // namespace ringwave

@@ -1,0 +1,47 @@
+#include "platform/qt/ScaledView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace ringwave {
+
+namespace {
+
+qreal WholeRatio(qreal ratio) {
+  return std::max<qreal>(1, std::floor(ratio));
+}
+
+}  // namespace
+
+bool ScaledView::Serves(qreal ratio) const {
+  return WholeRatio(ratio) != ratio;
+}
+
+// A canvas pixel is a block of WholeRatio device pixels, which is not one pixel of the widget's
+// own coordinates: map the area, rounding outward, with a pixel to spare for Qt's own rounding of
+// the fractional clip.
+QRegion ScaledView::Invalidate(const Damage& damage, qreal ratio) {
+  const PixelRect& area = damage.Bounds();
+  const qreal scale = WholeRatio(ratio) / ratio;
+  return QRectF(area.Left * scale, area.Top * scale, (area.Right - area.Left) * scale,
+                (area.Bottom - area.Top) * scale)
+      .toAlignedRect()
+      .adjusted(-1, -1, 1, 1);
+}
+
+void ScaledView::Paint(QWidget& widget, const QPaintEvent&, const QPaintDevice*) {
+  QPainter painter(&widget);
+  const qreal ratio = widget.devicePixelRatioF();
+  const qreal wholeRatio = WholeRatio(ratio);
+  const QImage image = ImageOf(canvas_);
+  painter.scale(1 / ratio, 1 / ratio);
+  const QRect board(0, 0, static_cast<int>(image.width() * wholeRatio),
+                    static_cast<int>(image.height() * wholeRatio));
+  painter.fillRect(QRect(QPoint(0, 0), widget.size() * ratio), widget.palette().window());
+  painter.drawImage(board, image);
+}
+
+}  // namespace ringwave

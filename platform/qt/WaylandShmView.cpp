@@ -1,0 +1,252 @@
+#include "platform/qt/WaylandShmView.h"
+
+#include <qpa/qplatformnativeinterface.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+
+#include "platform/qt/BackingStoreView.h"
+
+namespace ringwave {
+
+namespace {
+
+// Enough for the compositor to hold one buffer on screen and one on its way, with one to draw.
+constexpr std::size_t BufferCount = 3;
+
+class WaylandShmView final : public CanvasView {
+ public:
+  struct Buffer {
+    wl_buffer* Handle = nullptr;
+    Pixel* Pixels = nullptr;
+    bool Busy = false;  // the compositor may still read it
+    Damage Stale;       // what the canvas changed since this buffer last showed it
+  };
+
+  explicit WaylandShmView(const TCanvas& canvas)
+      : canvas_(canvas), backingStore_(canvas, RepaintShape::Blocks) {
+    retry_.setSingleShot(true);
+    QObject::connect(&retry_, &QTimer::timeout, [this] { Commit({}); });
+  }
+  ~WaylandShmView() override;
+  WaylandShmView(const WaylandShmView&) = delete;
+  WaylandShmView& operator=(const WaylandShmView&) = delete;
+
+  bool Serves(qreal ratio) const override { return ratio == 1; }
+
+  // Wayland's listeners, called from our queue's dispatch.
+  static void Released(void* data, wl_buffer*) { static_cast<Buffer*>(data)->Busy = false; }
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
+  static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+
+  QRegion Invalidate(const Damage& damage, qreal ratio) override {
+    if (surface_ == nullptr) return backingStore_.Invalidate(damage, ratio);
+    Commit(damage);
+    return {};
+  }
+
+  // Qt's own paints (the first one, exposures, grabs) still go to the backing store: beneath the
+  // subsurface, or into the grab's pixmap.
+  void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) override {
+    if (!setUpTried_) {
+      setUpTried_ = true;
+      if (!SetUp(widget)) TearDown();
+    }
+    backingStore_.Paint(widget, event, target);
+  }
+
+ private:
+  bool SetUp(QWidget& widget);
+  void TearDown();
+  void Commit(const Damage& damage);
+  Buffer* FreeBuffer();
+
+  const TCanvas& canvas_;
+  BackingStoreView backingStore_;
+  bool setUpTried_ = false;
+
+  wl_display* display_ = nullptr;
+  wl_event_queue* queue_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_subcompositor* subcompositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  wl_surface* surface_ = nullptr;
+  wl_subsurface* subsurface_ = nullptr;
+  wl_shm_pool* pool_ = nullptr;
+  void* memory_ = MAP_FAILED;
+  std::size_t memorySize_ = 0;
+  std::array<Buffer, BufferCount> buffers_{};
+  // Tries again when the compositor held every buffer: a compositor that never lets go of one
+  // must not stall the program, and the beat's change still reaches the screen.
+  QTimer retry_;
+};
+
+constexpr wl_buffer_listener BufferListener{.release = WaylandShmView::Released};
+constexpr wl_registry_listener RegistryListener{.global = WaylandShmView::Global,
+                                                .global_remove = WaylandShmView::GlobalRemoved};
+
+void WaylandShmView::Global(void* data, wl_registry* registry, std::uint32_t name,
+                            const char* interface, std::uint32_t version) {
+  auto& view = *static_cast<WaylandShmView*>(data);
+  const std::string_view named(interface);
+  if (named == wl_compositor_interface.name && version >= 4) {
+    view.compositor_ =
+        static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+  } else if (named == wl_subcompositor_interface.name) {
+    view.subcompositor_ = static_cast<wl_subcompositor*>(
+        wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+  } else if (named == wl_shm_interface.name) {
+    view.shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  }
+}
+
+bool WaylandShmView::SetUp(QWidget& widget) {
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  QWindow* window = widget.window()->windowHandle();
+  if (native == nullptr || window == nullptr) return false;
+  display_ = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+  auto* parent = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
+  if (display_ == nullptr || parent == nullptr) return false;
+
+  // Objects of ours answer on a queue of ours, dispatched here on the main thread; Qt's event
+  // thread reads the connection for both.
+  queue_ = wl_display_create_queue(display_);
+  auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), queue_);
+  registry_ = wl_display_get_registry(display);
+  wl_proxy_wrapper_destroy(display);
+  wl_registry_add_listener(registry_, &RegistryListener, this);
+  if (wl_display_roundtrip_queue(display_, queue_) < 0) return false;
+  if (compositor_ == nullptr || subcompositor_ == nullptr || shm_ == nullptr) return false;
+
+  const auto bufferBytes = canvas_.Pixels().size_bytes();
+  memorySize_ = bufferBytes * BufferCount;
+  const int file = memfd_create("ringwave-paint-box", MFD_CLOEXEC);
+  if (file < 0) return false;
+  if (ftruncate(file, static_cast<off_t>(memorySize_)) != 0) {
+    close(file);
+    return false;
+  }
+  memory_ = mmap(nullptr, memorySize_, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+  if (memory_ == MAP_FAILED) {
+    close(file);
+    return false;
+  }
+  pool_ = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(memorySize_));
+  close(file);
+  const std::int32_t stride = canvas_.Width() * static_cast<std::int32_t>(sizeof(Pixel));
+  for (std::size_t i = 0; i < BufferCount; ++i) {
+    Buffer& buffer = buffers_[i];
+    const auto offset = static_cast<std::int32_t>(i * bufferBytes);
+    // A canvas pixel is 0x00RRGGBB in a 32-bit word: the XRGB8888 layout.
+    buffer.Handle = wl_shm_pool_create_buffer(pool_, offset, canvas_.Width(), canvas_.Height(),
+                                              stride, WL_SHM_FORMAT_XRGB8888);
+    buffer.Pixels = reinterpret_cast<Pixel*>(static_cast<char*>(memory_) + offset);
+    buffer.Stale.Add(PixelRect{0, 0, canvas_.Width(), canvas_.Height()});
+    wl_buffer_add_listener(buffer.Handle, &BufferListener, &buffer);
+  }
+
+  surface_ = wl_compositor_create_surface(compositor_);
+  subsurface_ = wl_subcompositor_get_subsurface(subcompositor_, surface_, parent);
+  // The window's surface includes any decoration Qt draws itself.
+  const QPoint place = widget.mapTo(widget.window(), QPoint(0, 0)) +
+                       QPoint(window->frameMargins().left(), window->frameMargins().top());
+  wl_subsurface_set_position(subsurface_, place.x(), place.y());
+  // Its commits show at once, not with the window's next one.
+  wl_subsurface_set_desync(subsurface_);
+  // Clicks and keys go to the window beneath, as they would to a paint box.
+  wl_region* noInput = wl_compositor_create_region(compositor_);
+  wl_surface_set_input_region(surface_, noInput);
+  wl_region_destroy(noInput);
+  // The subsurface appears with the window's commit that ends this paint.
+  Commit({});
+  return true;
+}
+
+void WaylandShmView::TearDown() {
+  if (subsurface_ != nullptr) wl_subsurface_destroy(subsurface_);
+  if (surface_ != nullptr) wl_surface_destroy(surface_);
+  for (Buffer& buffer : buffers_) {
+    if (buffer.Handle != nullptr) wl_buffer_destroy(buffer.Handle);
+    buffer = {};
+  }
+  if (pool_ != nullptr) wl_shm_pool_destroy(pool_);
+  if (memory_ != MAP_FAILED) munmap(memory_, memorySize_);
+  if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (subcompositor_ != nullptr) wl_subcompositor_destroy(subcompositor_);
+  if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
+  if (display_ != nullptr) wl_display_flush(display_);
+  if (queue_ != nullptr) wl_event_queue_destroy(queue_);
+  subsurface_ = nullptr;
+  surface_ = nullptr;
+  pool_ = nullptr;
+  memory_ = MAP_FAILED;
+  shm_ = nullptr;
+  subcompositor_ = nullptr;
+  compositor_ = nullptr;
+  registry_ = nullptr;
+  queue_ = nullptr;
+}
+
+WaylandShmView::~WaylandShmView() {
+  TearDown();
+}
+
+WaylandShmView::Buffer* WaylandShmView::FreeBuffer() {
+  // Releases that Qt's event thread has read wait on our queue.
+  wl_display_dispatch_queue_pending(display_, queue_);
+  const auto free = std::ranges::find(buffers_, false, &Buffer::Busy);
+  return free == buffers_.end() ? nullptr : &*free;
+}
+
+// Brings a free buffer up to date with the canvas and shows it: the copy is taken now, after the
+// beat's handlers, so the frame is whole and the canvas may change at once.
+void WaylandShmView::Commit(const Damage& damage) {
+  for (Buffer& buffer : buffers_) buffer.Stale.Add(damage);
+  Buffer* buffer = FreeBuffer();
+  if (buffer == nullptr) {
+    retry_.start(std::chrono::milliseconds(2));
+    return;
+  }
+  const std::span<const Pixel> canvas = canvas_.Pixels();
+  const auto width = static_cast<std::size_t>(canvas_.Width());
+  for (const PixelRect& block : buffer->Stale.Blocks()) {
+    const auto columns = static_cast<std::size_t>(block.Right - block.Left);
+    for (auto y = static_cast<std::size_t>(block.Top); y < static_cast<std::size_t>(block.Bottom);
+         ++y) {
+      const std::size_t start = y * width + static_cast<std::size_t>(block.Left);
+      std::memcpy(buffer->Pixels + start, canvas.data() + start, columns * sizeof(Pixel));
+    }
+    wl_surface_damage_buffer(surface_, block.Left, block.Top, block.Right - block.Left,
+                             block.Bottom - block.Top);
+  }
+  buffer->Stale.Clear();
+  wl_surface_attach(surface_, buffer->Handle, 0, 0);
+  wl_surface_commit(surface_);
+  buffer->Busy = true;
+  wl_display_flush(display_);
+}
+
+}  // namespace
+
+std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas& canvas) {
+  if (!QGuiApplication::platformName().startsWith("wayland") ||
+      qEnvironmentVariableIsSet("RINGWAVE_NO_WAYLAND_SHM"))
+    return nullptr;
+  return std::make_unique<WaylandShmView>(canvas);
+}
+
+}  // namespace ringwave

@@ -1,0 +1,18 @@
+#include "platform/qt/WaylandTeardown.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace ringwave {
+
+void LeaveBeforeWaylandTeardown(int exitCode) {
+  if (!QGuiApplication::platformName().startsWith("wayland")) return;
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
+
+}  // namespace ringwave

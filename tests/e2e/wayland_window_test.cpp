@@ -1,0 +1,245 @@
+// The built program on Qt's Wayland platform under a headless sway of the test's own, reached only
+// as any Wayland client could: the compositor's window tree, screenshots, a key, its close.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "tests/e2e/BoardPictures.h"
+#include "tests/e2e/support/SwaySession.h"
+
+namespace ringwave::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t Black = 0xFF000000;
+constexpr std::uint32_t White = 0xFFFFFFFF;
+constexpr auto ExitLimit = 5s;
+
+// The program on the compositor, with its window mapped and painted once.
+struct RunningProgram {
+  std::unique_ptr<ChildProcess> Process;
+  PixelBox ClientArea;
+
+  PixelBox PaintBoxOnOutput() const {
+    return {ClientArea.X + PaintBox1Area.X, ClientArea.Y + PaintBox1Area.Y, PaintBox1Area.Width,
+            PaintBox1Area.Height};
+  }
+};
+
+int PixelsOutsideBlackAndWhite(const Image& picture) {
+  return static_cast<int>(std::ranges::count_if(
+      picture.Pixels(), [](std::uint32_t pixel) { return pixel != Black && pixel != White; }));
+}
+
+class WaylandWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      sway_ = std::make_unique<SwaySession>();
+    } catch (const std::exception& error) {
+      GTEST_SKIP() << "no headless Wayland compositor here: " << error.what();
+    }
+  }
+
+  // Fails the test (nullopt) when the window is not up and painted within the limit.
+  std::optional<RunningProgram> StartProgram(const EnvironmentChanges& extra = {}) {
+    EnvironmentChanges environment = sway_->ClientEnvironment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    RunningProgram program{.Process = std::make_unique<ChildProcess>(
+                               std::vector<std::string>{ProgramFromEnvironment().string()},
+                               environment, sway_->Scratch() / "ringwave.log"),
+                           .ClientArea = {}};
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (program.Process->HasExited() || program.Process->WaitForExit(0ms)) break;
+      if (const auto window = sway_->WindowOf(program.Process->Pid())) {
+        program.ClientArea = window->Content;
+        // Painted once the compositor's background shows nowhere in the client area.
+        const Image client = sway_->Screenshot(window->Content);
+        if (std::ranges::find(client.Pixels(), SwaySession::SwayBackground) ==
+            client.Pixels().end())
+          return program;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    ADD_FAILURE() << "the window was not up and painted within 20 s: " << program.Process->Output();
+    return std::nullopt;
+  }
+
+  // Presses Space and waits for the paint box to change; nullopt when it does not within 5 s.
+  std::optional<Image> Press(const RunningProgram& program) {
+    const Image before = sway_->Screenshot(program.PaintBoxOnOutput());
+    sway_->StartPressingSpace();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      Image shown = sway_->Screenshot(program.PaintBoxOnOutput());
+      if (shown != before) return shown;
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<SwaySession> sway_;
+};
+
+TEST_F(WaylandWindow, ClientAreaIsTheFormsSizeUnderItsCaption) {
+  const auto program = StartProgram();
+  ASSERT_TRUE(program);
+  const auto window = sway_->WindowOf(program->Process->Pid());
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->Content.Width, Form1ClientArea.Width);
+  EXPECT_EQ(window->Content.Height, Form1ClientArea.Height);
+  EXPECT_EQ(window->Geometry.Width, Form1ClientArea.Width);
+  EXPECT_EQ(window->Geometry.Height, Form1ClientArea.Height);
+  EXPECT_EQ(window->Title, "Form1");
+}
+
+// The pressed board stands for one beat (15.6 ms), and a screenshot through the compositor takes
+// longer than that: each try is a fresh program and press, until one catches the first beat. Every
+// first picture must be, pixel for pixel, a frame that the main window paints headless.
+TEST_F(WaylandWindow, SpacePaintsThePressedBoard) {
+  static const ReferenceAnimation reference(64 * 4);
+  std::string lateBeats;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto program = StartProgram();
+    ASSERT_TRUE(program);
+    const auto first = Press(*program);
+    ASSERT_TRUE(first) << "the paint box did not change within 5 s of Space";
+    const auto beat = reference.Find(*first);
+    ASSERT_TRUE(beat) << "the paint box shows no frame of the animation: "
+                      << ReadPaintBox(*first).Fault << ", " << PixelsOutsideBlackAndWhite(*first)
+                      << " pixels neither black nor white";
+    if (beat->FirstBeat == 0) {
+      EXPECT_EQ(*first, reference.PressedBoard())
+          << DifferenceFrom(*first, reference.PressedBoard());
+      return;
+    }
+    lateBeats += " " + std::to_string(beat->FirstBeat);
+  }
+  FAIL() << "within 60 s no first screenshot showed the pressed board, only beats" << lateBeats;
+}
+
+struct PaintPath {
+  const char* Name;
+  EnvironmentChanges Environment;
+};
+
+void PrintTo(const PaintPath& path, std::ostream* stream) {
+  *stream << path.Name;
+}
+
+class Animation : public WaylandWindow, public ::testing::WithParamInterface<PaintPath> {};
+
+// Every screenshot over several seconds is a whole frame of the animation, in black and white
+// only, and the frames move on: through the paint box's own buffers, and through Qt's backing
+// store, whose buffers are cleared where a paint goes.
+TEST_P(Animation, ShowsOnlyWholeFramesAndMovesOn) {
+  static const ReferenceAnimation reference(64 * 40);
+  const auto program = StartProgram(GetParam().Environment);
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(Press(*program)) << "the paint box did not change within 5 s of Space";
+
+  constexpr auto Watched = 6s;
+  int screenshots = 0;
+  int faults = 0;
+  long strayPixels = 0;
+  std::string firstFaults;
+  std::int64_t fromBeat = 0;
+  std::optional<std::int64_t> firstBeat;
+  const auto deadline = std::chrono::steady_clock::now() + Watched;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const Image shown = sway_->Screenshot(program->PaintBoxOnOutput());
+    ++screenshots;
+    const int stray = PixelsOutsideBlackAndWhite(shown);
+    const auto reading = ReadPaintBox(shown);
+    const auto beat = reference.Find(shown, fromBeat);
+    strayPixels += stray;
+    if (stray == 0 && reading.Holds() && beat) {
+      fromBeat = beat->FirstBeat;
+      if (!firstBeat) firstBeat = beat->FirstBeat;
+      continue;
+    }
+    if (++faults <= 3) {
+      firstFaults +=
+          "\n  screenshot " + std::to_string(screenshots) + ": " + std::to_string(stray) +
+          " pixels neither black nor white; " +
+          (reading.Holds() ? "no frame of the animation from beat " + std::to_string(fromBeat)
+                           : reading.Fault);
+    }
+  }
+  std::cout << "wayland, " << GetParam().Name << ": " << screenshots << " screenshots over "
+            << Watched.count() << " s, " << faults << " faults, " << strayPixels
+            << " pixels neither black nor white, beats " << firstBeat.value_or(-1) << " to "
+            << fromBeat << '\n';
+  RecordProperty("screenshots", screenshots);
+  RecordProperty("faults", faults);
+  EXPECT_EQ(faults, 0) << firstFaults;
+  ASSERT_TRUE(firstBeat) << "no screenshot showed a frame of the animation";
+  // 64 beats a second: well over a second's worth of beats even on a slow, busy machine.
+  EXPECT_GE(fromBeat - *firstBeat, 64) << "the animation did not move on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Animation,
+                         ::testing::Values(PaintPath{"OwnBuffers", {}},
+                                           PaintPath{"QtBackingStore",
+                                                     {{"RINGWAVE_NO_WAYLAND_SHM", "1"}}}),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+struct CloseCase {
+  const char* Name;
+  bool Animating;  // pressed first, so the beat clock runs when the close comes
+  int Tries;
+};
+
+void PrintTo(const CloseCase& closeCase, std::ostream* stream) {
+  *stream << closeCase.Name;
+}
+
+class CompositorClose : public WaylandWindow, public ::testing::WithParamInterface<CloseCase> {};
+
+// QtWayland 6.4 could hang at exit; a try that hangs fails here within the limit.
+TEST_P(CompositorClose, EndsTheProgramWithCodeZeroEveryTime) {
+  std::string codes;
+  for (int attempt = 0; attempt < GetParam().Tries; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt + 1));
+    const auto program = StartProgram();
+    ASSERT_TRUE(program);
+    if (GetParam().Animating) {
+      ASSERT_TRUE(Press(*program)) << "the paint box did not change within 5 s of Space";
+    }
+    sway_->Command("[pid=" + std::to_string(program->Process->Pid()) + "] kill");
+    const auto status = program->Process->WaitForExit(ExitLimit);
+    ASSERT_TRUE(status) << "still running " << ExitLimit.count() << " s after the close";
+    EXPECT_EQ(status->Signal, 0) << program->Process->Output();
+    EXPECT_EQ(status->Code, 0) << program->Process->Output();
+    codes += " " + std::to_string(status->Signal != 0 ? 128 + status->Signal : status->Code);
+  }
+  std::cout << "wayland: " << GetParam().Tries << " closes, exit codes" << codes << '\n';
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CompositorClose,
+                         ::testing::Values(CloseCase{"WhileAnimating", true, 20},
+                                           CloseCase{"WaitingForAPress", false, 5}),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(WaylandWindow, LosingTheCompositorEndsWithAMessageAndANonZeroCode) {
+  const auto program = StartProgram();
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(Press(*program)) << "the paint box did not change within 5 s of Space";
+  kill(sway_->Pid(), SIGKILL);
+  const auto status = program->Process->WaitForExit(ExitLimit);
+  ASSERT_TRUE(status) << "still running " << ExitLimit.count() << " s after the compositor went";
+  EXPECT_EQ(status->Signal, 0) << program->Process->Output();
+  EXPECT_NE(status->Code, 0);
+  EXPECT_NE(program->Process->Output().find("ringwave: The Wayland connection broke"),
+            std::string::npos)
+      << program->Process->Output();
+}
+
+}  // namespace
+}  // namespace ringwave::e2e

@@ -206,7 +206,7 @@ TEST(WindowSoak, MinutesOfRandomUseNeverBreakThePictureAndClosingEndsWithZero) {
   std::cout << "window soak: " << *seconds << " s, seed " << *seed << std::endl;
 
   XvfbSession server;
-  const ReferenceAnimation reference(LatestBeatAfterPress + 1);
+  const ReferenceAnimation reference;
   ProgramUnderTest program(server);
   ASSERT_EQ(
       WatchPress(program, reference, PaintBox1Area, [&] { program.Click(CentreOf(Button1Area)); })

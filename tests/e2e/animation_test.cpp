@@ -227,13 +227,17 @@ TEST_P(Repaint, AfterTheWindowIsShownAgainThePictureIsThereAndTheAnimationGoesOn
   const auto beats = after.front().Beat->FirstBeat - before.back().Beat->FirstBeat;
   EXPECT_GT(static_cast<double>(beats), 0.5 * BeatsPerSecond * elapsed.count());
   ASSERT_TRUE(after.back().Beat);
-  EXPECT_GT(after.back().Beat->FirstBeat, after.front().Beat->FirstBeat + BeatsPerSecond / 2);
+  // And it goes on while shown: as many beats as the watch took, at half speed or better.
+  const std::chrono::duration<double> watched = after.back().Taken - after.front().Taken;
+  const auto beatsWatched = after.back().Beat->FirstBeat - after.front().Beat->FirstBeat;
+  EXPECT_GT(beatsWatched, 0);
+  EXPECT_GE(static_cast<double>(beatsWatched), 0.5 * BeatsPerSecond * watched.count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hiding, Repaint,
                          ::testing::Values(HidingCase{"UnmapThenMap", true},
                                            HidingCase{"CoverThenUncover", false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 }  // namespace
 }  // namespace ringwave::e2e

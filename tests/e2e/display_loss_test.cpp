@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(ServerEnds, DisplayLossTest,
                          ::testing::Values(DisplayLoss{"WaitingForAPress_ServerTerminated", false,
                                                        SIGTERM},
                                            DisplayLoss{"Animating_ServerKilled", true, SIGKILL}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 }  // namespace
 }  // namespace ringwave::e2e

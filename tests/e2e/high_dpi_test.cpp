@@ -112,7 +112,7 @@ TEST_P(HighDpi, BoardPixelsAreWholeUniformBlocks) {
 INSTANTIATE_TEST_SUITE_P(Scales, HighDpi,
                          ::testing::Values(ScaleCase{"Two", "2", 2.0, 2},
                                            ScaleCase{"OneAndAHalf", "1.5", 1.5, 1}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 }  // namespace
 }  // namespace ringwave::e2e

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeySequence{"Space", {XK_space}}, KeySequence{"Enter", {XK_Return}},
                       KeySequence{"TabThenSpace", {XK_Tab, XK_space}},
                       KeySequence{"TabTabThenEnter", {XK_Tab, XK_Tab, XK_Return}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& instance) { return std::string(instance.param.Name); });
 
 struct ClosingCase {
   const char* Name;
@@ -178,7 +178,7 @@ TEST_P(Closing, DeleteMessageEndsTheProgramWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(States, Closing,
                          ::testing::Values(ClosingCase{"BeforeAPress", false},
                                            ClosingCase{"WhileAnimating", true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 }  // namespace
 }  // namespace ringwave::e2e

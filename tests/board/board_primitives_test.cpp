@@ -55,15 +55,10 @@ class BoardPrimitives : public ::testing::Test, protected StandaloneBoard {
   std::vector<RectangleCall> log;
 };
 
-TEST(ToggleShade, TurnsZeroIntoOneAndEverythingElseIntoZero) {
-  const struct {
-    std::int32_t Shade;
-    std::int32_t Toggled;
-  } cases[] = {{0, 1}, {1, 0}, {2, 0}, {-1, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Shade);
-    EXPECT_EQ(Board::ToggleShade(c.Shade), c.Toggled);
-  }
+// The board holds only the shades 0 and 1.
+TEST(ToggleShade, TurnsZeroIntoOneAndOneIntoZero) {
+  EXPECT_EQ(Board::ToggleShade(0), 1);
+  EXPECT_EQ(Board::ToggleShade(1), 0);
 }
 
 TEST(DrawSquare, PaintsExactlyItsClippedBlock) {

@@ -43,11 +43,17 @@ std::optional<Direction> MoveBetween(SquareOffset from, SquareOffset to) {
 }
 
 // The directions the centre square took, in order, each run of one direction counted once; a move
-// that is none of the four is recorded as nullopt.
+// that is none of the four is recorded as nullopt. Two frames more than a second of beats apart
+// (a sweep is longer) tell nothing: a screenshot that slow could have missed a whole sweep.
 std::vector<std::optional<Direction>> CentreMoves(const std::vector<WatchedFrame>& frames) {
+  constexpr std::int64_t FarApart = 64;
   std::vector<std::optional<Direction>> moves;
   for (std::size_t i = 1; i < frames.size(); ++i) {
     if (!frames[i - 1].Reading.Holds() || !frames[i].Reading.Holds()) continue;
+    if (frames[i - 1].Beat && frames[i].Beat &&
+        frames[i].Beat->FirstBeat - frames[i - 1].Beat->LastBeat > FarApart) {
+      continue;
+    }
     const auto from = frames[i - 1].Reading.RingOffsets[0];
     const auto to = frames[i].Reading.RingOffsets[0];
     if (from == to) continue;
@@ -94,15 +100,18 @@ class Animation : public ::testing::Test {
     return first.Beat->FirstBeat;
   }
 
+  // A fresh program's animation from its first press on, watched for that long.
+  std::vector<WatchedFrame> WatchFromPress(std::chrono::milliseconds watch) {
+    const ReferenceAnimation reference;
+    const ProgramUnderTest program(server_);
+    return WatchAnimation(program, reference, watch, Press(program, reference));
+  }
+
   XvfbSession server_;
 };
 
 TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleAndTurnsRightDownLeftUp) {
-  const auto watch = 12s;
-  const ReferenceAnimation reference;
-  const ProgramUnderTest program(server_);
-  const auto pressedBeat = Press(program, reference);
-  const auto frames = WatchAnimation(program, reference, watch, pressedBeat);
+  const auto frames = WatchFromPress(12s);
   EXPECT_EQ(FaultsIn(frames), "");
 
   // Right, down, left, up, and round again: every quarter turn in its order, none skipped. Twelve
@@ -122,10 +131,7 @@ TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleAndTurnsRightDownLeftUp
 // A wall-clock rate: run under the timing label.
 TEST_F(Animation, WatchedForTwelveSecondsRunsAt64BeatsASecond) {
   const auto watch = 12s;
-  const ReferenceAnimation reference;
-  const ProgramUnderTest program(server_);
-  const auto pressedBeat = Press(program, reference);
-  const auto frames = WatchAnimation(program, reference, watch, pressedBeat);
+  const auto frames = WatchFromPress(watch);
   EXPECT_EQ(FaultsIn(frames), "");
   ASSERT_GE(frames.back().Taken - frames.front().Taken, watch / 2)
       << "the screenshots covered too little of the watch to measure a rate";

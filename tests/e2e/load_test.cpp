@@ -43,7 +43,7 @@ TEST(UnderLoad, WithEveryCoreBusyThePictureKeepsTheCellRuleAndTheRingsStayInStep
   std::this_thread::sleep_for(500ms);
   ASSERT_FALSE(load.WaitForExit(0ms)) << "stress-ng did not start: " << load.Output();
 
-  // Enough beats of the true animation for the watch even at full speed, and a little more.
+  // Every beat of the true animation, however long the watch runs over.
   const ReferenceAnimation reference;
   ProgramUnderTest program(server);
   const auto first =
@@ -61,6 +61,8 @@ TEST(UnderLoad, WithEveryCoreBusyThePictureKeepsTheCellRuleAndTheRingsStayInStep
   // Slower is allowed; stopping is not.
   EXPECT_GT(beats, BeatsPerSecond);
   EXPECT_FALSE(program.WaitForExit(0ms));
+  // The load was there for the whole watch, not only at its start.
+  EXPECT_FALSE(load.WaitForExit(0ms)) << "stress-ng ended during the watch: " << load.Output();
 }
 
 }  // namespace

@@ -238,8 +238,9 @@ TEST(WindowSoak, MinutesOfRandomUseNeverBreakThePictureAndClosingEndsWithZero) {
   soak.PrintCounts();
 
   program.Close();
-  const auto status = program.WaitForExit(5s);
-  ASSERT_TRUE(status) << "closing did not end the program";
+  // Ending takes milliseconds; the limit is for a busy machine and a sanitizer's exit checks.
+  const auto status = program.WaitForExit(10s);
+  ASSERT_TRUE(status) << "closing did not end the program within 10 s";
   EXPECT_EQ(status->Signal, 0);
   EXPECT_EQ(status->Code, 0) << program.Output();
 }

@@ -346,7 +346,7 @@ TEST(QtMainWindow, ClosingTheWindowEndsTheLoop) {
 }  // namespace ringwave
 
 int main(int argc, char** argv) {
-  // Test discovery runs the binary without the test's environment.
+  // Run by hand rather than by ctest, the binary gets no QT_QPA_PLATFORM: it runs offscreen still.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   ringwave::QtBackend platform(argc, argv);

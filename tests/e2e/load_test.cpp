@@ -38,6 +38,7 @@ TEST(UnderLoad, WithEveryCoreBusyThePictureKeepsTheCellRuleAndTheRingsStayInStep
   const int cores = CoresThisProcessMayUse();
   std::cout << "load: " << cores << " stress-ng workers, one for each core this test may use"
             << std::endl;
+  RecordProperty("stress_ng_workers", cores);
   ChildProcess load({"stress-ng", "--cpu", std::to_string(cores), "--timeout", "120s", "--quiet"},
                     {}, server.Scratch() / "stress-ng.log");
   std::this_thread::sleep_for(500ms);

@@ -248,7 +248,7 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
 }  // namespace ringwave
 
 int main(int argc, char** argv) {
-  // Test discovery and direct runs get no environment from CTest.
+  // Run by hand rather than by ctest, the binary gets no QT_QPA_PLATFORM: it runs offscreen still.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

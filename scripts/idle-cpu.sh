@@ -31,7 +31,8 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" >"$s
 pids+=($!)
 for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.1; done
 [[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$(head -n1 "$scratch/display")"
+display=$(head -n1 "$scratch/display")
+export DISPLAY=":$display"
 
 XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
 pid=$!

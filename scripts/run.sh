@@ -2,5 +2,5 @@
 # Sets up, builds and starts ringwave.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/build"
+"$root/scripts/setup.sh" default
 exec "$root/build/ringwave" "$@"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what building and testing ringwave needs on Debian 12, then configures and builds.
-# Usage: scripts/setup.sh [build-dir]
+# Installs what building and testing ringwave needs on Debian 12; given a configure preset of
+# CMakePresets.json, then configures and builds it. RINGWAVE_CMAKE_ARGS holds further arguments
+# for the configure step, split at spaces.
+# Usage: scripts/setup.sh [preset [configure-argument...]]
 set -euo pipefail
 
+# One package or group a line, so that lists from several branches merge.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libxcb-shm0-dev
@@ -22,13 +25,14 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   # the manual pages, and the Debian package checked by lintian
   help2man lintian
-  # the start-up error on a Wayland display that refuses
-  qt6-wayland
   # performance figures
   linux-perf stress-ng
   # the Windows program, cross-built, and its tests under Wine (GoogleTest built from its sources)
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   wine wine64 fonts-wine
+  # CI's checks of the scripts and of the C++ layout
+  shellcheck
+  clang-format
 )
 
 missing=()
@@ -37,13 +41,18 @@ for package in "${packages[@]}"; do
     missing+=("$package")
 done
 if ((${#missing[@]})); then
-  sudo=()
-  ((EUID == 0)) || sudo=(sudo)
-  "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # sudo starts from a clean environment: the variable goes through env, past it.
+  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  ((EUID == 0)) || apt=(sudo "${apt[@]}")
+  "${apt[@]}" update -q
+  "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build"}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${RINGWAVE_CMAKE_ARGS:-}
-cmake --build "$build" --parallel
+(($#)) || exit 0
+preset=$1
+shift
+extra=()
+read -r -a extra <<<"${RINGWAVE_CMAKE_ARGS:-}"
+cd "$(dirname "$0")/.."
+cmake --preset "$preset" "$@" "${extra[@]}"
+cmake --build --preset "$preset"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset) in
-# build-asan/ and runs the whole test suite there. Extra arguments go to ctest.
+# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset, in
+# build-asan/) and runs the whole test suite there tier by tier (the asan workflow). Arguments go
+# to ctest instead, which then runs what they choose.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-RINGWAVE_CMAKE_ARGS="--preset asan -DRINGWAVE_WERROR=ON ${RINGWAVE_CMAKE_ARGS:-}" \
-  "$root/scripts/setup.sh" "$root/build-asan"
+"$root/scripts/setup.sh" asan
 
 # Any finding fails the test that made it. Leak reports stay on; the suppressions cover only
 # allocations made inside system libraries that Qt loads.
@@ -16,5 +16,9 @@ export RINGWAVE_SOAK_BEATS=${RINGWAVE_SOAK_BEATS:-1000000}
 # The real-window soak runs one minute of its three.
 export RINGWAVE_WINDOW_SOAK_SECONDS=${RINGWAVE_WINDOW_SOAK_SECONDS:-60}
 
-cd "$root/build-asan"
-ctest --output-on-failure --timeout 900 "$@"
+cd "$root"
+if (($#)); then
+  ctest --preset asan "$@"
+else
+  cmake --workflow --preset asan
+fi

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite. Extra arguments go to ctest (for instance -L unit).
+# Sets up, builds with warnings as errors (the ci preset, in build/) and runs the whole test suite
+# tier by tier, each tier with its own timeout (the ci workflow of CMakePresets.json). Arguments
+# go to ctest instead, which then runs what they choose (for instance -L unit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-RINGWAVE_CMAKE_ARGS="-DRINGWAVE_WERROR=ON ${RINGWAVE_CMAKE_ARGS:-}" "$root/scripts/setup.sh" "$root/build"
-cd "$root/build"
-ctest --output-on-failure --timeout 600 "$@"
+"$root/scripts/setup.sh" ci
+cd "$root"
+if (($#)); then
+  ctest --preset ci "$@"
+else
+  cmake --workflow --preset ci
+fi

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ringwave {
@@ -40,6 +41,23 @@ std::string FirstDifference(const TCanvas& canvas, Expected expected) {
     }
   }
   return {};
+}
+
+// A small canvas as text, a row a line and a character a pixel: '#' black, 'o' white, 'r' red,
+// 'b' blue, '.' the background and '?' any other colour, so that a failure shows the picture.
+std::string TextOf(const TCanvas& canvas) {
+  const std::pair<TColor, char> letters[] = {
+      {clBlack, '#'}, {clWhite, 'o'}, {Red, 'r'}, {Blue, 'b'}, {Background, '.'}};
+  std::string text = "\n";
+  for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
+      const auto letter = std::ranges::find_if(
+          letters, [&](const auto& entry) { return PixelOf(entry.first) == canvas.PixelAt(x, y); });
+      text += letter == std::end(letters) ? '?' : letter->second;
+    }
+    text += '\n';
+  }
+  return text;
 }
 
 TEST(PixelOf, PutsRedGreenAndBlueWhereTheSurfaceExpectsThem) {
@@ -146,53 +164,44 @@ TEST(Rectangle, EmptyAndInvertedBlocksSetNothing) {
 }
 
 TEST(Rectangle, ALaterBlockDrawsOverAnEarlierOne) {
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(8, 8, Background);
   canvas.Pen.Color = clBlack;
   canvas.Brush.Color = clBlack;
-  canvas.Rectangle(0, 0, 50, 50);
+  canvas.Rectangle(0, 0, 4, 4);
   canvas.Pen.Color = clWhite;
   canvas.Brush.Color = clWhite;
-  canvas.Rectangle(25, 25, 75, 75);
-  EXPECT_EQ(canvas.PixelAt(24, 24), PixelOf(clBlack));
-  EXPECT_EQ(canvas.PixelAt(25, 25), PixelOf(clWhite));
-  EXPECT_EQ(canvas.PixelAt(49, 10), PixelOf(clBlack));
-  EXPECT_EQ(canvas.PixelAt(74, 74), PixelOf(clWhite));
-  EXPECT_EQ(canvas.PixelAt(75, 75), PixelOf(Background));
+  canvas.Rectangle(2, 2, 6, 6);
+  EXPECT_EQ(TextOf(canvas), R"(
+####....
+####....
+##oooo..
+##oooo..
+..oooo..
+..oooo..
+........
+........
+)");
 }
 
-// Setting a colour to the value it has, once or many times, draws exactly what one setting draws.
-TEST(CanvasColours, RepeatedAssignmentsChangeNothing) {
-  TCanvas once(Side, Side, Background);
-  TCanvas repeated(Side, Side, Background);
-  once.Pen.Color = clBlack;
-  once.Brush.Color = clWhite;
-  once.Rectangle(10, 10, 40, 40);
-  once.Rectangle(100, 100, 130, 130);
-
-  repeated.Pen.Color = clBlack;
-  repeated.Pen.Color = clBlack;
-  repeated.Brush.Color = clWhite;
-  repeated.Brush.Color = clWhite;
-  repeated.Rectangle(10, 10, 40, 40);
-  repeated.Pen.Color = clBlack;
-  repeated.Brush.Color = clWhite;
-  repeated.Rectangle(100, 100, 130, 130);
-
-  EXPECT_TRUE(std::ranges::equal(once.Pixels(), repeated.Pixels()));
-  EXPECT_EQ(once.Damage().Bounds(), repeated.Damage().Bounds());
-  EXPECT_EQ(repeated.Pen.Color, clBlack);
-  EXPECT_EQ(repeated.Brush.Color, clWhite);
-}
-
-TEST(CanvasColours, StartAsBlackPenAndWhiteBrushAndStayAsLastSet) {
-  TCanvas canvas(Side, Side, Background);
-  EXPECT_EQ(canvas.Pen.Color, clBlack);
-  EXPECT_EQ(canvas.Brush.Color, clWhite);
-  canvas.Pen.Color = Red;
+// A fresh canvas draws in a black pen and a white brush; each block takes the colours in force at
+// its call, however often they were set, and they stay until set again.
+TEST(CanvasColours, EachBlockTakesTheColoursLastSetBeforeIt) {
+  TCanvas canvas(9, 4, Background);
   canvas.Rectangle(0, 0, 3, 3);
-  canvas.Rectangle(10, 10, 13, 13);
-  EXPECT_EQ(canvas.PixelAt(10, 10), PixelOf(Red));
-  EXPECT_EQ(canvas.PixelAt(11, 11), PixelOf(clWhite));
+  canvas.Pen.Color = Red;
+  canvas.Brush.Color = clWhite;
+  canvas.Pen.Color = Red;
+  canvas.Brush.Color = Blue;
+  canvas.Rectangle(3, 0, 6, 3);
+  canvas.Rectangle(6, 0, 9, 3);
+  EXPECT_EQ(TextOf(canvas), R"(
+###rrrrrr
+#o#rbrrbr
+###rrrrrr
+.........
+)");
+  EXPECT_EQ(canvas.Pen.Color, Red);
+  EXPECT_EQ(canvas.Brush.Color, Blue);
 }
 
 std::vector<PixelRect> BlocksOf(const Damage& damage) {

@@ -70,11 +70,30 @@ TEST_F(FormTest, Form1TakesItsWindowPropertiesFromItsDescription) {
   EXPECT_EQ(application.MainForm(), &form);
   EXPECT_EQ(form.ClassName(), "TForm1");
   EXPECT_EQ(form.Name(), "Form1");
-  EXPECT_EQ(form.Caption, "Form1");
-  EXPECT_EQ(form.Left, 771);
-  EXPECT_EQ(form.Top, 35);
-  EXPECT_EQ(form.ClientWidth, 541);
-  EXPECT_EQ(form.ClientHeight, 590);
+  EXPECT_EQ(form.Caption, Form1Description.Caption);
+  EXPECT_EQ(form.Left, Form1Description.Left);
+  EXPECT_EQ(form.Top, Form1Description.Top);
+  EXPECT_EQ(form.ClientWidth, Form1Description.ClientWidth);
+  EXPECT_EQ(form.ClientHeight, Form1Description.ClientHeight);
+}
+
+// What a user sees of the layout, whatever the numbers: the whole board and the whole button
+// inside the window, apart, the button below the board, and a canvas the size of the board.
+TEST_F(FormTest, Form1ShowsTheWholeBoardAndTheButtonBelowIt) {
+  auto& form = application.CreateForm<TForm1>();
+  const auto inside = [&](const TControl& control) {
+    return control.Left >= 0 && control.Top >= 0 && control.Width > 0 && control.Height > 0 &&
+           control.Left + control.Width <= form.ClientWidth &&
+           control.Top + control.Height <= form.ClientHeight;
+  };
+  const TButton& button = *form.Button1;
+  const TPaintBox& box = *form.PaintBox1;
+  EXPECT_TRUE(inside(button));
+  EXPECT_TRUE(inside(box));
+  EXPECT_GE(button.Top, box.Top + box.Height) << "the button overlaps the board";
+  EXPECT_EQ(box.Width, box.Height) << "the board is square";
+  EXPECT_EQ(box.Canvas.Width(), box.Width);
+  EXPECT_EQ(box.Canvas.Height(), box.Height);
 }
 
 TEST_F(FormTest, Form1CreatesItsComponentsInOrderAndBindsThemToItsFields) {
@@ -94,21 +113,19 @@ TEST_F(FormTest, Form1CreatesItsComponentsInOrderAndBindsThemToItsFields) {
   ASSERT_NE(form.Timer1, nullptr);
   ASSERT_NE(form.Timer3, nullptr);
 
-  const TButton& button = *form.Button1;
-  EXPECT_EQ(button.Left, 168);
-  EXPECT_EQ(button.Top, 544);
-  EXPECT_EQ(button.Width, 136);
-  EXPECT_EQ(button.Height, 41);
-  EXPECT_EQ(button.Caption, "Button1");
-  EXPECT_EQ(button.TabOrder, 0);
-
-  const TPaintBox& box = *form.PaintBox1;
-  EXPECT_EQ(box.Left, 0);
-  EXPECT_EQ(box.Top, 0);
-  EXPECT_EQ(box.Width, 450);
-  EXPECT_EQ(box.Height, 450);
-  EXPECT_EQ(box.Canvas.Width(), 450);
-  EXPECT_EQ(box.Canvas.Height(), 450);
+  // Each control takes its place and size from its own entry of the description.
+  const auto& described = Form1Description.Components;
+  ASSERT_EQ(described.size(), components.size());
+  const TControl* controls[] = {form.Button1, form.PaintBox1};
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    SCOPED_TRACE(controls[i]->Name());
+    EXPECT_EQ(controls[i]->Left, described[i].Left);
+    EXPECT_EQ(controls[i]->Top, described[i].Top);
+    EXPECT_EQ(controls[i]->Width, described[i].Width);
+    EXPECT_EQ(controls[i]->Height, described[i].Height);
+  }
+  EXPECT_EQ(form.Button1->Caption, described[0].Caption);
+  EXPECT_EQ(form.Button1->TabOrder, 0) << "the button is the first control to take the focus";
 
   for (const TTimer* timer : {form.Timer1, form.Timer3}) {
     SCOPED_TRACE(timer->Name());

@@ -49,7 +49,17 @@ namespace {
 QtBackend* Platform = nullptr;
 
 constexpr int BoardSide = 450;
-constexpr QPoint Button1Centre{168 + 136 / 2, 544 + 41 / 2};
+// Waits for what a busy machine takes milliseconds to do; a fault still fails at the deadline.
+constexpr int EventLimitMs = 20000;
+
+QRect PlaceOf(const TControl& control) {
+  return {control.Left, control.Top, control.Width, control.Height};
+}
+
+// Where a user clicks a control: its middle, in the window's client area.
+QPoint CentreOf(const TControl& control) {
+  return PlaceOf(control).center();
+}
 
 std::uint32_t RgbAt(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xFFFFFFu;
@@ -139,9 +149,10 @@ class QtWindowTest : public ::testing::Test {
 
 TEST_F(QtWindowTest, ShowsTheTitleTheClientSizeAndThePosition) {
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->windowTitle(), "Form1");
+  EXPECT_EQ(window->windowTitle(), QString::fromStdString(form->Caption));
   // The design position places the client area; the frame, if any, lies around it.
-  EXPECT_EQ(window->geometry(), QRect(771, 35, 541, 590));
+  EXPECT_EQ(window->geometry(),
+            QRect(form->Left, form->Top, form->ClientWidth, form->ClientHeight));
   EXPECT_FALSE(window->isMinimized());
   EXPECT_FALSE(window->isMaximized());
 }
@@ -149,14 +160,20 @@ TEST_F(QtWindowTest, ShowsTheTitleTheClientSizeAndThePosition) {
 TEST_F(QtWindowTest, ShowsButton1AndThePaintBoxWhereTheDescriptionPutsThem) {
   QPushButton* button = Button();
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->text(), "Button1");
-  EXPECT_EQ(button->geometry(), QRect(168, 544, 136, 41));
+  EXPECT_EQ(button->text(), QString::fromStdString(form->Button1->Caption));
+  EXPECT_EQ(button->geometry(), PlaceOf(*form->Button1));
   EXPECT_TRUE(button->isVisible());
   EXPECT_TRUE(button->isEnabled());
 
   QWidget* box = Platform->NativeWidget(*form->PaintBox1);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->geometry(), QRect(0, 0, 450, 450));
+  EXPECT_EQ(box->geometry(), PlaceOf(*form->PaintBox1));
+  // What a user sees: the whole board and the whole button inside the window, apart.
+  const QRect client = window->rect();
+  EXPECT_TRUE(client.contains(box->geometry()));
+  EXPECT_TRUE(client.contains(button->geometry()));
+  EXPECT_FALSE(box->geometry().intersects(button->geometry()));
+  EXPECT_EQ(box->size(), QSize(BoardSide, BoardSide));
   EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(Platform->NativeWidget(*form->Timer1), nullptr);
 }
@@ -167,7 +184,7 @@ TEST_F(QtWindowTest, ThePaintBoxShowsOnlyTheWindowBackgroundBeforeAPress) {
   const auto background = PixelOf(Platform->WindowColour()) & 0xFFFFFFu;
   EXPECT_EQ(background, window->palette().color(QPalette::Window).rgb() & 0xFFFFFFu);
   for (const QImage& image : {window->grab().toImage(), OnScreen()}) {
-    ASSERT_EQ(image.size(), QSize(541, 590));
+    ASSERT_EQ(image.size(), QSize(form->ClientWidth, form->ClientHeight));
     int others = 0;
     for (int y = 0; y < BoardSide; ++y) {
       for (int x = 0; x < BoardSide; ++x) others += RgbAt(image, x, y) != background ? 1 : 0;
@@ -181,7 +198,7 @@ TEST_F(QtWindowTest, ThePaintBoxShowsOnlyTheWindowBackgroundBeforeAPress) {
 
 TEST_F(QtWindowTest, AClickOnButton1PaintsThePressedBoard) {
   const auto expected = HeadlessPressPicture();
-  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Button1Centre);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, CentreOf(*form->Button1));
   ASSERT_EQ(pressGrabs.size(), 1u);
   const QImage& grab = pressGrabs.front();
   EXPECT_EQ(FirstDifference(grab, expected), "");
@@ -222,7 +239,13 @@ TEST_F(QtWindowTest, RepaintsThatPileUpReachThePaintBoxAsOneRectangle) {
   Platform->NativeWidget(*form->PaintBox1)->installEventFilter(&paints);
   DrawBlock(*form->PaintBox1, {10, 20, 35, 45});
   DrawBlock(*form->PaintBox1, {300, 400, 310, 410});
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !paints.Regions.empty() &&
+               FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()).empty();
+      },
+      EventLimitMs))
+      << "the repaint never reached the screen";
   ASSERT_EQ(paints.Regions.size(), 1u);
   EXPECT_EQ(paints.Regions.front(), QRegion(10, 20, 300, 390));
   EXPECT_EQ(FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()), "");
@@ -233,30 +256,37 @@ TEST_F(QtWindowTest, RepaintsThatPileUpReachThePaintBoxAsOneRectangle) {
 TEST_F(QtWindowTest, ARepaintCopiesOnlyTheChangedBlocksIntoTheWindow) {
   auto& box = *form->PaintBox1;
   const auto background = PixelOf(Platform->WindowColour()) & 0xFFFFFFu;
-  QTest::qWait(50);
+  // The first paint, of the whole paint box, has gone out before anything is drawn.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FirstDifference(OnScreen(), box.Canvas.Pixels()).empty(); }, EventLimitMs));
   DrawBlock(box, {100, 100, 150, 150}, false);
   DrawBlock(box, {10, 10, 35, 35});
   DrawBlock(box, {300, 300, 325, 325});
   const QImage grab = window->grab().toImage();
   EXPECT_EQ(FirstDifference(grab, box.Canvas.Pixels()), "");
-  QTest::qWait(50);
-
-  const QImage screen = OnScreen();
-  EXPECT_EQ(RgbAt(screen, 10, 10), 0u);
-  EXPECT_EQ(RgbAt(screen, 324, 324), 0u);
-  EXPECT_EQ(RgbAt(screen, 125, 125), background) << "a block drawn with no repaint was copied";
+  // The repaint has gone out once both of its blocks are on the screen.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QImage screen = OnScreen();
+        return RgbAt(screen, 10, 10) == 0u && RgbAt(screen, 324, 324) == 0u;
+      },
+      EventLimitMs))
+      << "the repainted blocks never reached the screen";
+  EXPECT_EQ(RgbAt(OnScreen(), 125, 125), background) << "a block drawn with no repaint was copied";
 
   Platform->NativeWidget(box)->update();
-  QTest::qWait(50);
-  EXPECT_EQ(FirstDifference(OnScreen(), box.Canvas.Pixels()), "");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return FirstDifference(OnScreen(), box.Canvas.Pixels()).empty(); }, EventLimitMs))
+      << FirstDifference(OnScreen(), box.Canvas.Pixels());
 }
 
 TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {
   PaintRegions paints;
   Platform->NativeWidget(*form->PaintBox1)->installEventFilter(&paints);
-  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, Button1Centre);
-  QTest::qWait(400);
-  EXPECT_GT(Runs("Timer1Timer"), 0);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, CentreOf(*form->Button1));
+  // A few dozen beats: as many as a quarter second holds, however long they take to come.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Runs("Timer1Timer") >= 16; }, EventLimitMs))
+      << "only " << Runs("Timer1Timer") << " ticks of Timer1 came";
   // Several rectangles in one repaint would reach an X server as several images, and a screenshot
   // could catch half of a beat.
   ASSERT_FALSE(paints.Regions.empty());
@@ -270,29 +300,35 @@ TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {
   form->Timer1->SetEnabled(false);
   form->Timer3->SetEnabled(false);
   const auto ticks = handlersRun.size();
+  // Nothing may run now; a few beats' time shows that nothing does.
   QTest::qWait(100);
   EXPECT_EQ(handlersRun.size(), ticks);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()).empty(); },
+      EventLimitMs))
+      << FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels());
   const QImage screen = OnScreen();
-  ASSERT_EQ(screen.size(), QSize(541, 590));
-  EXPECT_EQ(FirstDifference(screen, form->PaintBox1->Canvas.Pixels()), "");
+  ASSERT_EQ(screen.size(), QSize(form->ClientWidth, form->ClientHeight));
   EXPECT_TRUE(ReadBoardIn(screen).Holds()) << ReadBoardIn(screen).Fault;
 }
 
 TEST(QtMainWindow, ClosingTheWindowEndsTheLoop) {
   TApplication application(*Platform);
-  CreateFreshForm1(application);
-  int ticks = 0;
-  application.AfterHandler = [&](const TNotifyEvent& handler) {
-    if (handler.Name() == "Timer1Timer") ++ticks;
-  };
+  auto& form = CreateFreshForm1(application);
   // Timers owned by this test, so none outlives it.
   QObject scope;
+  int ticks = 0;
+  // Closed once the animation runs, from the loop itself.
+  application.AfterHandler = [&](const TNotifyEvent& handler) {
+    if (handler.Name() != "Timer1Timer" || ++ticks != 1) return;
+    QTimer::singleShot(0, &scope, [&] { Platform->NativeWindow()->close(); });
+  };
   bool timedOut = false;
   QTimer::singleShot(0, &scope, [&] {
-    QTest::mouseClick(Platform->NativeWindow()->windowHandle(), Qt::LeftButton, {}, Button1Centre);
+    QTest::mouseClick(Platform->NativeWindow()->windowHandle(), Qt::LeftButton, {},
+                      CentreOf(*form.Button1));
   });
-  QTimer::singleShot(300, &scope, [&] { Platform->NativeWindow()->close(); });
-  QTimer::singleShot(std::chrono::seconds(10), &scope, [&] {
+  QTimer::singleShot(std::chrono::milliseconds(EventLimitMs), &scope, [&] {
     timedOut = true;
     QApplication::exit(1);
   });
@@ -326,7 +362,7 @@ TEST(QtMainWindow, TheWindowGoesBeforeTheFormItShows) {
 }  // namespace ringwave
 
 int main(int argc, char** argv) {
-  // Test discovery runs the binary without the test's environment.
+  // Run by hand rather than by ctest, the binary gets no QT_QPA_PLATFORM: it runs offscreen still.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   ringwave::QtBackend platform(argc, argv);

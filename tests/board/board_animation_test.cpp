@@ -207,7 +207,7 @@ constexpr std::int32_t SweepsRun = 9;
 class AnimationUnderOrder : public ::testing::TestWithParam<OrderCase> {};
 
 INSTANTIATE_TEST_SUITE_P(ServiceOrders, AnimationUnderOrder, ::testing::ValuesIn(OrderCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 TEST_P(AnimationUnderOrder, SweepLengthsAndTicks) {
   const auto& order = GetParam();

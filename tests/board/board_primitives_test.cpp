@@ -37,7 +37,7 @@ PaintCheck CheckOnlyBlockPainted(const TCanvas& canvas, PixelRect block, TColor 
     for (std::int32_t x = 0; x < canvas.Width(); ++x) {
       const bool inside = x >= block.Left && x < block.Right && y >= block.Top && y < block.Bottom;
       const Pixel expected = PixelOf(inside ? colour : StandaloneBoard::Background);
-      if (pixels[y * canvas.Width() + x] == expected) continue;
+      if (pixels[static_cast<std::size_t>(y * canvas.Width() + x)] == expected) continue;
       if (check.Wrong++ == 0) {
         check.FirstX = x;
         check.FirstY = y;
@@ -55,15 +55,10 @@ class BoardPrimitives : public ::testing::Test, protected StandaloneBoard {
   std::vector<RectangleCall> log;
 };
 
-TEST(ToggleShade, TurnsZeroIntoOneAndEverythingElseIntoZero) {
-  const struct {
-    std::int32_t Shade;
-    std::int32_t Toggled;
-  } cases[] = {{0, 1}, {1, 0}, {2, 0}, {-1, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Shade);
-    EXPECT_EQ(Board::ToggleShade(c.Shade), c.Toggled);
-  }
+// The board holds only the shades 0 and 1.
+TEST(ToggleShade, TurnsZeroIntoOneAndOneIntoZero) {
+  EXPECT_EQ(Board::ToggleShade(0), 1);
+  EXPECT_EQ(Board::ToggleShade(1), 0);
 }
 
 TEST(DrawSquare, PaintsExactlyItsClippedBlock) {
@@ -212,7 +207,7 @@ TEST_F(BoardPrimitives, RadiusFiveIsWhollyOutsideThePaintBox) {
         board.DrawRing(Centre, Centre, offsetX, offsetY, Cell, shade, 5);
         ASSERT_EQ(canvas.RectangleCount() - countBefore, 41u);
         ASSERT_TRUE(canvas.Damage().IsEmpty()) << "a pixel was drawn at offsets (" << offsetX
-                                                   << ", " << offsetY << "), shade " << shade;
+                                               << ", " << offsetY << "), shade " << shade;
       }
     }
   }

@@ -19,15 +19,18 @@ struct WatchedFrame {
   std::optional<ReferenceAnimation::Place> Beat;
 };
 
-// Screenshots of the paint box, one every interval for the duration. Beats are looked for from
-// fromBeat on, and from each frame's beat on for the next: the animation never goes back.
+// Screenshots of the paint box, one every interval, until the duration is up. A screenshot that
+// takes longer than the interval makes the watch skip the ones it is too late for, so a slow
+// machine watches for the same time with fewer frames. Beats are looked for from fromBeat on, and
+// from each frame's beat on for the next: the animation never goes back.
 inline std::vector<WatchedFrame> WatchAnimation(
     const ProgramUnderTest& program, const ReferenceAnimation& reference,
     std::chrono::milliseconds duration, std::int64_t fromBeat = 0,
     std::chrono::milliseconds interval = std::chrono::milliseconds(20)) {
   std::vector<WatchedFrame> frames;
   const auto start = std::chrono::steady_clock::now();
-  for (auto next = start; next < start + duration; next += interval) {
+  const auto deadline = start + duration;
+  for (auto next = start; next < deadline;) {
     std::this_thread::sleep_until(next);
     const Snapshot shot = TakeSnapshot(program, PaintBox1Area);
     WatchedFrame frame{.Taken = shot.Taken,
@@ -35,6 +38,9 @@ inline std::vector<WatchedFrame> WatchAnimation(
                        .Beat = reference.Find(shot.Picture, fromBeat)};
     if (frame.Beat) fromBeat = frame.Beat->FirstBeat;
     frames.push_back(std::move(frame));
+    const auto now = std::chrono::steady_clock::now();
+    do next += interval;
+    while (next <= now);
   }
   return frames;
 }

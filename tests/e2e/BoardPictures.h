@@ -48,6 +48,10 @@ inline std::string DifferenceFrom(const Image& shown, const Image& expected) {
   return text.str();
 }
 
+// How long a press may take to show: long enough for a busy machine, and a press that shows
+// nothing still fails.
+inline constexpr std::chrono::seconds PressLimit{5};
+
 // The first picture of the paint box that differs from before, after a press, and the beat of the
 // animation that it is a frame of (nullopt: none).
 struct FirstPictureAfterPress {
@@ -62,8 +66,7 @@ inline FirstPictureAfterPress WatchPress(const ProgramUnderTest& program,
   press();
   FirstPictureAfterPress first;
   first.Shot = WaitForSnapshot(
-      program, paintBox, [&](const Image& picture) { return picture != before; },
-      std::chrono::seconds(2));
+      program, paintBox, [&](const Image& picture) { return picture != before; }, PressLimit);
   if (first.Shot) first.Beat = reference.Find(first.Shot->Picture);
   return first;
 }

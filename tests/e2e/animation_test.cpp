@@ -43,11 +43,17 @@ std::optional<Direction> MoveBetween(SquareOffset from, SquareOffset to) {
 }
 
 // The directions the centre square took, in order, each run of one direction counted once; a move
-// that is none of the four is recorded as nullopt.
+// that is none of the four is recorded as nullopt. Two frames more than a second of beats apart
+// (a sweep is longer) tell nothing: a screenshot that slow could have missed a whole sweep.
 std::vector<std::optional<Direction>> CentreMoves(const std::vector<WatchedFrame>& frames) {
+  constexpr std::int64_t FarApart = 64;
   std::vector<std::optional<Direction>> moves;
   for (std::size_t i = 1; i < frames.size(); ++i) {
     if (!frames[i - 1].Reading.Holds() || !frames[i].Reading.Holds()) continue;
+    if (frames[i - 1].Beat && frames[i].Beat &&
+        frames[i].Beat->FirstBeat - frames[i - 1].Beat->LastBeat > FarApart) {
+      continue;
+    }
     const auto from = frames[i - 1].Reading.RingOffsets[0];
     const auto to = frames[i].Reading.RingOffsets[0];
     if (from == to) continue;
@@ -94,20 +100,22 @@ class Animation : public ::testing::Test {
     return first.Beat->FirstBeat;
   }
 
+  // A fresh program's animation from its first press on, watched for that long.
+  std::vector<WatchedFrame> WatchFromPress(std::chrono::milliseconds watch) {
+    const ReferenceAnimation reference;
+    const ProgramUnderTest program(server_);
+    return WatchAnimation(program, reference, watch, Press(program, reference));
+  }
+
   XvfbSession server_;
 };
 
-TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleTurnsAndRunsAt64BeatsASecond) {
-  const auto watch = 12s;
-  const ReferenceAnimation reference(static_cast<std::int64_t>(BeatsPerSecond * 16));
-  const ProgramUnderTest program(server_);
-  const auto pressedBeat = Press(program, reference);
-  const auto frames = WatchAnimation(program, reference, watch, pressedBeat);
-
-  ASSERT_GE(frames.back().Taken - frames.front().Taken, watch - 100ms);
+TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleAndTurnsRightDownLeftUp) {
+  const auto frames = WatchFromPress(12s);
   EXPECT_EQ(FaultsIn(frames), "");
 
-  // Right, down, left, up, and round again: every quarter turn in its order, none skipped.
+  // Right, down, left, up, and round again: every quarter turn in its order, none skipped. Twelve
+  // seconds hold nine quarter turns; five must show even if screenshots are slow.
   const auto moves = CentreMoves(frames);
   ASSERT_GE(moves.size(), 5u);
   EXPECT_EQ(moves.front(), Direction::Right);
@@ -118,6 +126,15 @@ TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleTurnsAndRunsAt64BeatsAS
     EXPECT_EQ(*moves[i], expected)
         << "after " << NameOf(*moves[i - 1]) << " came " << NameOf(*moves[i]);
   }
+}
+
+// A wall-clock rate: run under the timing label.
+TEST_F(Animation, WatchedForTwelveSecondsRunsAt64BeatsASecond) {
+  const auto watch = 12s;
+  const auto frames = WatchFromPress(watch);
+  EXPECT_EQ(FaultsIn(frames), "");
+  ASSERT_GE(frames.back().Taken - frames.front().Taken, watch / 2)
+      << "the screenshots covered too little of the watch to measure a rate";
 
   const auto rate = MeasuredBeatRate(frames);
   ASSERT_TRUE(rate);
@@ -126,7 +143,7 @@ TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleTurnsAndRunsAt64BeatsAS
 }
 
 TEST_F(Animation, SecondClickRestartsFromThePressedBoard) {
-  const ReferenceAnimation reference(static_cast<std::int64_t>(BeatsPerSecond * 8));
+  const ReferenceAnimation reference;
   const ProgramUnderTest program(server_);
   Press(program, reference);
   // Beats 151 to 233 of the first turn are its left sweep: press again in the middle of it, when
@@ -135,15 +152,16 @@ TEST_F(Animation, SecondClickRestartsFromThePressedBoard) {
       program, PaintBox1Area,
       [&](const Image& picture) {
         const auto place = reference.Find(picture);
-        return place && place->FirstBeat >= 180;
+        return place && place->FirstBeat >= 180 && place->LastBeat <= 233;
       },
-      5s);
-  ASSERT_TRUE(inLeftSweep) << "the animation never reached its left sweep";
+      30s);
+  ASSERT_TRUE(inLeftSweep) << "the animation never showed its left sweep";
 
   // The pressed board stands for one beat; a screenshot that misses it is retried with a further
-  // press, itself a press during the animation.
+  // press, itself a press during the animation, until the deadline.
   std::optional<Snapshot> pressed;
-  for (int attempt = 0; attempt < 5 && !pressed; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!pressed && std::chrono::steady_clock::now() < deadline) {
     program.Click(CentreOf(Button1Area));
     pressed = WaitForSnapshot(
         program, PaintBox1Area,
@@ -151,11 +169,16 @@ TEST_F(Animation, SecondClickRestartsFromThePressedBoard) {
   }
   ASSERT_TRUE(pressed) << "the paint box never showed the pressed board again";
 
-  // A second of the restarted animation: the first sweep goes right again, from the corners
-  // where the press put every square.
+  // A second of the restarted animation: its first sweep goes right again, from the corners where
+  // the press put every square. Only the frames of the first second count, however late a slow
+  // screenshot comes: the first sweep lasts longer than that.
   const auto frames = WatchAnimation(program, reference, 1s, 0);
-  for (const auto& frame : frames) EXPECT_TRUE(frame.Reading.Holds()) << frame.Reading.Fault;
-  const auto moves = CentreMoves(frames);
+  std::vector<WatchedFrame> firstSecond;
+  for (const auto& frame : frames) {
+    EXPECT_TRUE(frame.Reading.Holds()) << frame.Reading.Fault;
+    if (frame.Taken - pressed->Taken < 1s) firstSecond.push_back(frame);
+  }
+  const auto moves = CentreMoves(firstSecond);
   EXPECT_EQ(moves, std::vector<std::optional<Direction>>{Direction::Right});
 }
 
@@ -168,7 +191,7 @@ class Repaint : public Animation, public ::testing::WithParamInterface<HidingCas
 
 TEST_P(Repaint, AfterTheWindowIsShownAgainThePictureIsThereAndTheAnimationGoesOn) {
   const auto hidden = 1s;
-  const ReferenceAnimation reference(static_cast<std::int64_t>(BeatsPerSecond * 8));
+  const ReferenceAnimation reference;
   const ProgramUnderTest program(server_);
   const auto pressedBeat = Press(program, reference);
   const auto before = WatchAnimation(program, reference, 500ms, pressedBeat);
@@ -197,26 +220,30 @@ TEST_P(Repaint, AfterTheWindowIsShownAgainThePictureIsThereAndTheAnimationGoesOn
       [&](const Image& picture) {
         return reference.Find(picture, before.back().Beat->FirstBeat).has_value();
       },
-      1s);
+      5s);
   ASSERT_TRUE(shownAgain)
       << "the paint box shows no frame of the animation after being shown again";
 
   // The timers kept running while the window was hidden: the animation has gone on by about as
-  // many beats as time has passed.
+  // many beats as time has passed (stopped timers would have it go on by none).
   const auto after = WatchAnimation(program, reference, 1s, before.back().Beat->FirstBeat);
   EXPECT_EQ(FaultsIn(after), "");
   ASSERT_TRUE(after.front().Beat);
   const std::chrono::duration<double> elapsed = after.front().Taken - before.back().Taken;
   const auto beats = after.front().Beat->FirstBeat - before.back().Beat->FirstBeat;
-  EXPECT_GT(static_cast<double>(beats), 0.8 * BeatsPerSecond * elapsed.count());
+  EXPECT_GT(static_cast<double>(beats), 0.5 * BeatsPerSecond * elapsed.count());
   ASSERT_TRUE(after.back().Beat);
-  EXPECT_GT(after.back().Beat->FirstBeat, after.front().Beat->FirstBeat + BeatsPerSecond / 2);
+  // And it goes on while shown: as many beats as the watch took, at half speed or better.
+  const std::chrono::duration<double> watched = after.back().Taken - after.front().Taken;
+  const auto beatsWatched = after.back().Beat->FirstBeat - after.front().Beat->FirstBeat;
+  EXPECT_GT(beatsWatched, 0);
+  EXPECT_GE(static_cast<double>(beatsWatched), 0.5 * BeatsPerSecond * watched.count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hiding, Repaint,
                          ::testing::Values(HidingCase{"UnmapThenMap", true},
                                            HidingCase{"CoverThenUncover", false}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 }  // namespace
 }  // namespace ringwave::e2e

@@ -19,7 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto ExitLimit = 5s;
+// Ending takes milliseconds; the limit is for a busy machine and a sanitizer's exit checks.
+constexpr auto ExitLimit = 10s;
 
 // The program's main window once it is mapped; nullopt when it does not appear within the limit.
 // The connection is the test's own and must be closed before the server goes: Xlib ends a client
@@ -66,9 +67,14 @@ TEST_P(DisplayLossTest, ProgramExitsWithAMessageAndANonZeroCode) {
       const PixelBox client = connection.ScreenArea(*window);
       const PixelPoint button = CentreOf(Button1Area);
       connection.Click({.X = client.X + button.X, .Y = client.Y + button.Y});
+      // The main thread wakes for every beat: a quarter second of beats, however long they take
+      // to come, shows that the clock runs; a sleeping clock gives next to none by the deadline.
       const long before = MainThreadSleeps(ringwave.Pid());
-      std::this_thread::sleep_for(500ms);
-      // 32 beats in that time; a sleeping clock would give next to none.
+      const auto deadline = std::chrono::steady_clock::now() + 10s;
+      while (MainThreadSleeps(ringwave.Pid()) - before < 16 &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+      }
       ASSERT_GE(MainThreadSleeps(ringwave.Pid()) - before, 16) << "the press started no beats";
     }
   }
@@ -87,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(ServerEnds, DisplayLossTest,
                          ::testing::Values(DisplayLoss{"WaitingForAPress_ServerTerminated", false,
                                                        SIGTERM},
                                            DisplayLoss{"Animating_ServerKilled", true, SIGKILL}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 }  // namespace
 }  // namespace ringwave::e2e

@@ -71,7 +71,7 @@ class HighDpi : public ::testing::TestWithParam<ScaleCase> {
 
 TEST_P(HighDpi, BoardPixelsAreWholeUniformBlocks) {
   const ScaleCase& scale = GetParam();
-  const ReferenceAnimation reference(64 * 4);
+  const ReferenceAnimation reference;
   const ProgramUnderTest program(
       server_, {.Program = {}, .Environment = {{"QT_SCALE_FACTOR", scale.ScaleFactor}}});
 
@@ -87,27 +87,32 @@ TEST_P(HighDpi, BoardPixelsAreWholeUniformBlocks) {
   const PixelPoint button = CentreOf(Button1Area);
   program.Click({.X = Scaled(button.X, scale.Ratio), .Y = Scaled(button.Y, scale.Ratio)});
   ASSERT_TRUE(WaitForSnapshot(
-      program, paintBox, [&](const Image& picture) { return picture != before; }, 2s));
+      program, paintBox, [&](const Image& picture) { return picture != before; }, 5s));
 
-  // A second and a half: a whole sweep, every ring drawn at many offsets.
+  // A second and a half and at least a whole sweep: every ring drawn at many offsets. However
+  // slow each screenshot is, the watch goes on until the animation has got that far, and a board
+  // that stops moving fails at the deadline.
+  constexpr std::int64_t SweepBeats = 84;
   std::int64_t beat = 0;
   int frames = 0;
-  const auto end = std::chrono::steady_clock::now() + 1500ms;
-  while (std::chrono::steady_clock::now() < end) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + 30s;
+  while (std::chrono::steady_clock::now() < start + 1500ms || beat < SweepBeats) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the animation did not get through a sweep, beat " << beat;
     const auto frame =
         ReadScaled(program.Screenshot(paintBox), scale.Block, background, reference, beat);
     ASSERT_EQ(frame.Fault, "") << "frame " << frames;
     beat = frame.Beat->FirstBeat;
     ++frames;
   }
-  EXPECT_GT(beat, 64);
   RecordProperty("frames", frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, HighDpi,
                          ::testing::Values(ScaleCase{"Two", "2", 2.0, 2},
                                            ScaleCase{"OneAndAHalf", "1.5", 1.5, 1}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 }  // namespace
 }  // namespace ringwave::e2e

@@ -2,9 +2,12 @@
 // picture on the screen keeps the cell rule and is a frame of the true animation, so the two ring
 // drivers never fall out of step.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "tests/e2e/AnimationWatch.h"
@@ -18,16 +21,31 @@ using namespace std::chrono_literals;
 constexpr auto Watch = 10s;
 constexpr std::int64_t BeatsPerSecond = 64;
 
+int CoresThisProcessMayUse() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
+    throw std::runtime_error("sched_getaffinity failed");
+  }
+  return std::max(CPU_COUNT(&cores), 1);
+}
+
 TEST(UnderLoad, WithEveryCoreBusyThePictureKeepsTheCellRuleAndTheRingsStayInStep) {
   XvfbSession server;
-  // One worker a core (0: as many as there are online), for longer than the test can take.
-  ChildProcess load({"stress-ng", "--cpu", "0", "--timeout", "120s", "--quiet"}, {},
-                    server.Scratch() / "stress-ng.log");
+  // One worker for each core this test may run on, for longer than the test can take. stress-ng's
+  // own count (--cpu 0) is every online core, which under an affinity mask would crowd the few
+  // cores the test has with more workers than they can run.
+  const int cores = CoresThisProcessMayUse();
+  std::cout << "load: " << cores << " stress-ng workers, one for each core this test may use"
+            << std::endl;
+  RecordProperty("stress_ng_workers", cores);
+  ChildProcess load({"stress-ng", "--cpu", std::to_string(cores), "--timeout", "120s", "--quiet"},
+                    {}, server.Scratch() / "stress-ng.log");
   std::this_thread::sleep_for(500ms);
   ASSERT_FALSE(load.WaitForExit(0ms)) << "stress-ng did not start: " << load.Output();
 
-  // Enough beats of the true animation for the watch even at full speed, and a little more.
-  const ReferenceAnimation reference(BeatsPerSecond * 14);
+  // Every beat of the true animation, however long the watch runs over.
+  const ReferenceAnimation reference;
   ProgramUnderTest program(server);
   const auto first =
       WatchPress(program, reference, PaintBox1Area, [&] { program.Click(CentreOf(Button1Area)); });
@@ -44,6 +62,8 @@ TEST(UnderLoad, WithEveryCoreBusyThePictureKeepsTheCellRuleAndTheRingsStayInStep
   // Slower is allowed; stopping is not.
   EXPECT_GT(beats, BeatsPerSecond);
   EXPECT_FALSE(program.WaitForExit(0ms));
+  // The load was there for the whole watch, not only at its start.
+  EXPECT_FALSE(load.WaitForExit(0ms)) << "stress-ng ended during the watch: " << load.Output();
 }
 
 }  // namespace

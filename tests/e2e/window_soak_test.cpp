@@ -26,8 +26,13 @@ constexpr std::uint32_t DefaultSeed = 20260105;
 // beats right after it, before the first odd ring moves. Those pictures come only after a press:
 // later turns come back to the top-left corners with the odd rings two pixels out.
 constexpr std::int64_t LatestBeatAfterPress = 10;
-// How long the picture may take to come back whole after the window was hidden, resized or exposed.
-constexpr auto RecoveryLimit = 2s;
+// How long the picture may take to come back whole after the window was hidden, resized or exposed:
+// milliseconds, but a busy machine may take more.
+constexpr auto RecoveryLimit = 5s;
+// A press shows within a beat; one try waits long past the pictures right after it, and the tries
+// go on for a while.
+constexpr auto PressTryLimit = 1s;
+constexpr auto PressTriesLimit = 15s;
 
 // Keysyms.
 constexpr unsigned long Space = 0x0020;
@@ -131,16 +136,22 @@ class WindowSoak {
     return std::uniform_int_distribution<std::uint64_t>(lowest, highest)(random_);
   }
 
+  // The pictures right after a press stand for a sixth of a second: a machine too slow to take a
+  // screenshot in that time presses again, itself a press during the animation, until the limit.
   std::string Press(const std::function<void()>& press) {
-    press();
-    const auto shot = WaitForSnapshot(
-        program_, PaintBox1Area,
-        [&](const Image& picture) {
-          const auto place = reference_.Find(picture);
-          return place && place->FirstBeat <= LatestBeatAfterPress;
-        },
-        std::chrono::duration_cast<std::chrono::milliseconds>(RecoveryLimit));
-    return shot ? std::string() : "no picture of the pressed board or the beats right after it";
+    const auto deadline = std::chrono::steady_clock::now() + PressTriesLimit;
+    do {
+      press();
+      const auto shot = WaitForSnapshot(
+          program_, PaintBox1Area,
+          [&](const Image& picture) {
+            const auto place = reference_.Find(picture);
+            return place && place->FirstBeat <= LatestBeatAfterPress;
+          },
+          PressTryLimit);
+      if (shot) return {};
+    } while (std::chrono::steady_clock::now() < deadline);
+    return "no picture of the pressed board or the beats right after it";
   }
 
   PixelPoint PointBesideButton() {
@@ -206,7 +217,7 @@ TEST(WindowSoak, MinutesOfRandomUseNeverBreakThePictureAndClosingEndsWithZero) {
   std::cout << "window soak: " << *seconds << " s, seed " << *seed << std::endl;
 
   XvfbSession server;
-  const ReferenceAnimation reference(LatestBeatAfterPress + 1);
+  const ReferenceAnimation reference;
   ProgramUnderTest program(server);
   ASSERT_EQ(
       WatchPress(program, reference, PaintBox1Area, [&] { program.Click(CentreOf(Button1Area)); })
@@ -227,8 +238,9 @@ TEST(WindowSoak, MinutesOfRandomUseNeverBreakThePictureAndClosingEndsWithZero) {
   soak.PrintCounts();
 
   program.Close();
-  const auto status = program.WaitForExit(5s);
-  ASSERT_TRUE(status) << "closing did not end the program";
+  // Ending takes milliseconds; the limit is for a busy machine and a sanitizer's exit checks.
+  const auto status = program.WaitForExit(10s);
+  ASSERT_TRUE(status) << "closing did not end the program within 10 s";
   EXPECT_EQ(status->Signal, 0);
   EXPECT_EQ(status->Code, 0) << program.Output();
 }

@@ -14,20 +14,23 @@ namespace {
 using namespace std::chrono_literals;
 
 // The pressed board stands for one beat (15.6 ms) before the centre square moves on. A
-// screenshot taken later than that shows a later frame; each try is a fresh program and press.
-constexpr int PressTries = 5;
+// screenshot taken later than that shows a later frame; each try is a fresh program and press,
+// and a slow machine gets more tries in the time.
+constexpr auto PressTriesLimit = 60s;
 
 class RealWindow : public ::testing::Test {
  protected:
   // Presses the button in a fresh program and checks that the first new picture of the paint box
   // is, pixel for pixel, the board that the main window paints on a press.
   void ExpectPressPaintsPressedBoard(const std::function<void(const ProgramUnderTest&)>& press) {
-    static const ReferenceAnimation reference(64);
+    static const ReferenceAnimation reference;
     std::vector<std::int64_t> lateBeats;
-    for (int attempt = 0; attempt < PressTries; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + PressTriesLimit;
+    while (lateBeats.empty() || std::chrono::steady_clock::now() < deadline) {
       const ProgramUnderTest program(server_);
       const auto first = WatchPress(program, reference, PaintBox1Area, [&] { press(program); });
-      ASSERT_TRUE(first.Shot) << "the paint box did not change within 2 s of the press";
+      ASSERT_TRUE(first.Shot) << "the paint box did not change within " << PressLimit.count()
+                              << " s of the press";
       ASSERT_TRUE(first.Beat) << "the paint box shows no frame of the animation: "
                               << ReadPaintBox(first.Shot->Picture).Fault;
       if (first.Beat->FirstBeat == 0) {
@@ -161,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeySequence{"Space", {XK_space}}, KeySequence{"Enter", {XK_Return}},
                       KeySequence{"TabThenSpace", {XK_Tab, XK_space}},
                       KeySequence{"TabTabThenEnter", {XK_Tab, XK_Tab, XK_Return}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& instance) { return std::string(instance.param.Name); });
 
 struct ClosingCase {
   const char* Name;
@@ -170,15 +173,16 @@ struct ClosingCase {
 
 class Closing : public RealWindow, public ::testing::WithParamInterface<ClosingCase> {};
 
-TEST_P(Closing, DeleteMessageEndsTheProgramWithinASecond) {
+TEST_P(Closing, DeleteMessageEndsTheProgramWithExitCodeZero) {
   ProgramUnderTest program(server_);
   if (GetParam().Animating) {
     program.Click(CentreOf(Button1Area));
     std::this_thread::sleep_for(1s);
   }
   program.Close();
-  const auto status = program.WaitForExit(1s);
-  ASSERT_TRUE(status) << "still running a second after WM_DELETE_WINDOW";
+  // Ending takes a few milliseconds; the limit is for a busy machine and a sanitizer's exit checks.
+  const auto status = program.WaitForExit(10s);
+  ASSERT_TRUE(status) << "still running 10 s after WM_DELETE_WINDOW";
   EXPECT_EQ(status->Signal, 0);
   EXPECT_EQ(status->Code, 0) << program.Output();
 }
@@ -186,7 +190,7 @@ TEST_P(Closing, DeleteMessageEndsTheProgramWithinASecond) {
 INSTANTIATE_TEST_SUITE_P(States, Closing,
                          ::testing::Values(ClosingCase{"BeforeAPress", false},
                                            ClosingCase{"WhileAnimating", true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& instance) { return std::string(instance.param.Name); });
 
 }  // namespace
 }  // namespace ringwave::e2e

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +31,8 @@ XvfbSession* Server = nullptr;
 QtBackend* Platform = nullptr;
 
 constexpr int BoardSide = 450;
+// A paint takes milliseconds; the limit is for a busy machine.
+constexpr int PaintLimitMs = 10000;
 
 Image PictureOf(const TCanvas& canvas) {
   return {canvas.Width(), canvas.Height(), {canvas.Pixels().begin(), canvas.Pixels().end()}};
@@ -54,7 +57,10 @@ class X11PaintBoxTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     box = Platform->NativeWidget(*form->PaintBox1);
     box->installEventFilter(&paints);
-    QTest::qWait(50);
+    // The first paint has reached the server once the screen shows the canvas as it stands.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen() == PictureOf(form->PaintBox1->Canvas); },
+                                PaintLimitMs))
+        << "the paint box never showed its canvas";
   }
 
   void TearDown() override {
@@ -84,7 +90,7 @@ class X11PaintBoxTest : public ::testing::Test {
   // Returns once the paint box has painted and the server has done what the paint asked.
   void WaitForPaint() {
     const int before = paints.Paints;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, PaintLimitMs));
     auto* connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   }
@@ -115,14 +121,24 @@ TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
   Repaint();
   const Image repainted = PictureOf(form->PaintBox1->Canvas);
 
+  // The grab is held until the paint box has painted, so the paint and its put happen while the
+  // server is held. Not WaitForPaint: its round trip to the server would wait for the release.
   observer.GrabServer();
+  const int before = paints.Paints;
+  const bool paintedWhileGrabbed =
+      QTest::qWaitFor([&] { return paints.Paints > before; }, PaintLimitMs);
+  if (!paintedWhileGrabbed) observer.UngrabServer();
+  ASSERT_TRUE(paintedWhileGrabbed) << "the paint box did not paint while the server was held";
+
+  // The change is drawn while the server still holds the put; the release comes a while after
+  // the drawing began, so a canvas that did not wait would draw before the server read it.
+  std::atomic<bool> drawing = false;
   std::thread release([&] {
+    while (!drawing) std::this_thread::yield();
     std::this_thread::sleep_for(300ms);
     observer.UngrabServer();
   });
-  // Not WaitForPaint: its round trip to the server would wait for the release.
-  const int before = paints.Paints;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, 2000));
+  drawing = true;
   Draw({50, 50, 150, 150}, clWhite);
   release.join();
 

@@ -172,13 +172,19 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
   QTimer::singleShot(
       0, [&] { static_cast<QPushButton*>(backend.NativeWidget(*form.Button1))->click(); });
   // The dialogs and the screen are read while the loop still runs: ending it closes every window.
-  // The first poll after the last tick lets that tick's repaint through; the next one reads.
+  // They are read once the handlers have finished and the last tick's blocks are on the screen,
+  // however long the repaints take to go out.
   std::vector<QString> dialogTexts;
   QImage screen;
-  int pollsSinceFinished = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!form.Finished || ++pollsSinceFinished < 2) return;
+    if (!form.Finished) return;
+    QWidget* window = backend.NativeWindow();
+    screen = window->screen()->grabWindow(window->winId()).toImage();
+    if (!IsBlack(screen, LastTick * BlockStride + 1, 1) ||
+        !IsBlack(screen, LastTick * BlockStride + 1, 21)) {
+      return;
+    }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       const auto* dialog = qobject_cast<QMessageBox*>(widget);
       if (dialog == nullptr) continue;
@@ -186,13 +192,12 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
       EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
       dialogTexts.push_back(dialog->text());
     }
-    QWidget* window = backend.NativeWindow();
-    screen = window->screen()->grabWindow(window->winId()).toImage();
     form.Close();
   });
   poll.start(50);
-  // Ends a loop that would otherwise never stop, so the checks below report what went wrong.
-  QTimer::singleShot(10'000, [&] { form.Close(); });
+  // Ends a loop that would otherwise never stop, so the checks below report what went wrong; the
+  // handlers take a fraction of a second, the limit is for a busy machine.
+  QTimer::singleShot(30'000, [&] { form.Close(); });
   application.Run();
 
   std::vector<std::string> expected{"Button1Click", "StarterTimer"};
@@ -226,7 +231,7 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
 }  // namespace ringwave
 
 int main(int argc, char** argv) {
-  // Test discovery and direct runs get no environment from CTest.
+  // Run by hand rather than by ctest, the binary gets no QT_QPA_PLATFORM: it runs offscreen still.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

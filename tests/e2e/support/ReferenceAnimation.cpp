@@ -1,6 +1,8 @@
 #include "tests/e2e/support/ReferenceAnimation.h"
 
+#include <algorithm>
 #include <span>
+#include <stdexcept>
 
 #include "app/Form1.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -24,7 +26,7 @@ Image PictureOf(const TCanvas& canvas) {
 
 }  // namespace
 
-ReferenceAnimation::ReferenceAnimation(std::int64_t beats) {
+ReferenceAnimation::ReferenceAnimation() {
   HeadlessBackend platform;
   TApplication application(platform);
   auto& form = CreateFreshForm1(application);
@@ -32,10 +34,21 @@ ReferenceAnimation::ReferenceAnimation(std::int64_t beats) {
   const TCanvas& canvas = form.PaintBox1->Canvas;
   pressedBoard_ = PictureOf(canvas);
   frameHashes_.push_back(HashOf(canvas.Pixels()));
-  for (std::int64_t beat = 1; beat <= beats; ++beat) {
+  for (std::int64_t beat = 1; beat < 2 * BeatsInATurn; ++beat) {
     platform.ServeBeat();
     frameHashes_.push_back(HashOf(canvas.Pixels()));
   }
+  // The second turn stands for every later one: it must be where the animation already repeats.
+  platform.ServeBeat();
+  if (HashOf(canvas.Pixels()) != frameHashes_[static_cast<std::size_t>(BeatsInATurn)]) {
+    throw std::logic_error("the headless animation does not repeat after its first turn");
+  }
+}
+
+std::uint64_t ReferenceAnimation::HashAt(std::int64_t beat) const {
+  const auto recorded = static_cast<std::int64_t>(frameHashes_.size());
+  if (beat >= recorded) beat = recorded - BeatsInATurn + (beat - recorded) % BeatsInATurn;
+  return frameHashes_[static_cast<std::size_t>(beat)];
 }
 
 std::optional<ReferenceAnimation::Place> ReferenceAnimation::Find(const Image& paintBox,
@@ -44,13 +57,16 @@ std::optional<ReferenceAnimation::Place> ReferenceAnimation::Find(const Image& p
     return std::nullopt;
   }
   const std::uint64_t hash = HashOf(paintBox.Pixels());
-  const auto count = static_cast<std::int64_t>(frameHashes_.size());
-  const auto at = [&](std::int64_t beat) { return frameHashes_[static_cast<std::size_t>(beat)]; };
-  for (std::int64_t beat = std::max<std::int64_t>(from, 0); beat < count; ++beat) {
-    if (at(beat) != hash) continue;
+  from = std::max<std::int64_t>(from, 0);
+  // Past the recorded beats, one turn from any beat holds every picture of the animation.
+  const auto end = std::max(static_cast<std::int64_t>(frameHashes_.size()), from + BeatsInATurn);
+  for (std::int64_t beat = from; beat < end; ++beat) {
+    if (HashAt(beat) != hash) continue;
     Place place{.FirstBeat = beat, .LastBeat = beat};
-    while (place.FirstBeat > 0 && at(place.FirstBeat - 1) == hash) --place.FirstBeat;
-    while (place.LastBeat + 1 < count && at(place.LastBeat + 1) == hash) ++place.LastBeat;
+    while (place.FirstBeat > 0 && HashAt(place.FirstBeat - 1) == hash) --place.FirstBeat;
+    while (place.LastBeat - place.FirstBeat < BeatsInATurn && HashAt(place.LastBeat + 1) == hash) {
+      ++place.LastBeat;
+    }
     return place;
   }
   return std::nullopt;

@@ -9,14 +9,17 @@
 namespace ringwave::e2e {
 
 // What the paint box must show after a first press, as the program's own main window draws it on
-// the headless backend: the board right after the press (beat 0) and after each beat since.
+// the headless backend: the board right after the press (beat 0) and after each beat since. From
+// the second sweep on the animation repeats every turn, so two turns of recorded beats stand for
+// every beat after the press, however long a test watches.
 class ReferenceAnimation {
  public:
-  // Presses Button1 of a fresh TForm1 and records that many beats after the press.
-  explicit ReferenceAnimation(std::int64_t beats);
+  static constexpr std::int64_t BeatsInATurn = 316;
+
+  // Presses Button1 of a fresh TForm1 and records two turns of beats after the press.
+  ReferenceAnimation();
 
   const Image& PressedBoard() const { return pressedBoard_; }
-  std::int64_t Beats() const { return static_cast<std::int64_t>(frameHashes_.size()) - 1; }
 
   // The beats during which the paint box showed one picture: the pattern can stand still for a few
   // beats (while only rings outside the board move), so a picture may stand for a run of them.
@@ -25,10 +28,13 @@ class ReferenceAnimation {
     std::int64_t LastBeat = 0;
   };
   // The run of beats, holding the first beat at or after from, whose picture equals this 450 x 450
-  // one; nullopt when no recorded beat from then on shows it.
+  // one; nullopt when no beat from then on shows it. Beats count on from the press without
+  // wrapping: a frame one turn later is found one turn later.
   std::optional<Place> Find(const Image& paintBox, std::int64_t from = 0) const;
 
  private:
+  std::uint64_t HashAt(std::int64_t beat) const;
+
   std::vector<std::uint64_t> frameHashes_;  // one a beat, from beat 0
   Image pressedBoard_;
 };

@@ -59,7 +59,7 @@ TEST_P(CaptureBadInputTest, NamesTheProblemExitsTwoAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureBadInputTest, ::testing::ValuesIn(BadInputs),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& instance) { return instance.param.Name; });
 
 TEST(CaptureCommandLineTest, HelpDescribesEveryOptionAndVersionPrintsIt) {
   const ScratchDirectory scratch;
@@ -123,7 +123,7 @@ TEST_P(CaptureFailedWriteTest, ReportsTheFileExitsOneAndLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureFailedWriteTest, ::testing::ValuesIn(FailedWrites),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& instance) { return instance.param.Name; });
 
 }  // namespace
 }  // namespace ringwave::capture::testing

@@ -148,13 +148,13 @@ TEST_P(CaptureGifTest, DecodesToTheRunsPicturesAtItsRealSpeed) {
     EXPECT_TRUE(gif.Frames[i].Picture == expected[i].Picture);
     EXPECT_GE(gif.Delays[i], 2);
   }
-  const double length = gif.Frames.back().StartCentiseconds + gif.Delays.back();
+  const auto length = static_cast<double>(gif.Frames.back().StartCentiseconds + gif.Delays.back());
   const double realLength = run.Beats * 100.0 / 64;
   EXPECT_NEAR(length, realLength, realLength / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CaptureGifTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return info.param.Name; });
+                         [](const auto& instance) { return instance.param.Name; });
 
 }  // namespace
 }  // namespace ringwave::capture::testing

@@ -99,8 +99,9 @@ TEST_P(CapturePngTest, EqualsTheHeadlessSurfaceAfterTheSameRun) {
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, CapturePngTest,
                          ::testing::Combine(::testing::ValuesIn(Orders), ::testing::ValuesIn(Runs)),
-                         [](const auto& info) {
-                           return Describe(std::get<0>(info.param), std::get<1>(info.param));
+                         [](const auto& instance) {
+                           return Describe(std::get<0>(instance.param),
+                                           std::get<1>(instance.param));
                          });
 
 TEST(CaptureFramesTest, WritesBeatZeroAndEveryKthBeatAsTheSurfaceStoodThen) {

@@ -130,7 +130,7 @@ TEST_P(CaptureTraceScheduleTest, SweepsTakeTheScheduledBeatsAndTicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, CaptureTraceScheduleTest, ::testing::ValuesIn(Schedules),
-                         [](const auto& info) { return info.param.Order; });
+                         [](const auto& instance) { return instance.param.Order; });
 
 TEST(CaptureTraceTest, RowsFollowTheHandlersAsTheyRan) {
   const ScratchDirectory scratch;

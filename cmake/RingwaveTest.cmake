@@ -1,0 +1,24 @@
+# ringwave_test(<name> <tier> SOURCES <file>... [LIBRARIES <library>...] [ENVIRONMENT <VAR=value>...]
+#               [TIMING <gtest filter>])
+#
+# Builds a GoogleTest binary and registers it with CTest under its tier's label: unit (headless),
+# gui (Qt offscreen, in process), e2e (the built program under Xvfb) or soak (long runs).
+#
+# The tests that TIMING names check a rate against the wall clock, which a busy machine can miss
+# without any fault in the program. They run as a CTest test of their own, <name>_timing, that
+# carries the label timing besides the tier's, so `ctest -L timing` runs them and `ctest -LE
+# timing` leaves them out; the rest of the binary stays <name>.
+function(ringwave_test name tier)
+  cmake_parse_arguments(ARG "" "TIMING" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest)
+  if(ARG_TIMING)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${ARG_TIMING})
+    add_test(NAME ${name}_timing COMMAND ${name} --gtest_filter=${ARG_TIMING})
+    set_tests_properties(${name}_timing PROPERTIES
+      LABELS "${tier};timing" ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${tier} ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()

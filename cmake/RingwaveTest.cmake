@@ -15,6 +15,8 @@ function(ringwave_test name tier)
   if(ARG_TIMING)
     add_test(NAME ${name} COMMAND ${name} --gtest_filter=-${ARG_TIMING})
     add_test(NAME ${name}_timing COMMAND ${name} --gtest_filter=${ARG_TIMING})
+    # A filter that matches no test, or all of them, must not pass as a run.
+    set_tests_properties(${name} ${name}_timing PROPERTIES FAIL_REGULAR_EXPRESSION "Running 0 tests")
     set_tests_properties(${name}_timing PROPERTIES
       LABELS "${tier};timing" ENVIRONMENT "${ARG_ENVIRONMENT}")
   else()

@@ -39,8 +39,8 @@ endforeach()
 # labels. The beat rate is checked apart, under the timing label too.
 set(wine_window_tests
   "e2e_wine_window_test|e2e_window_test|*|windows"
-  "e2e_wine_animation_test|e2e_animation_test|-*AndRunsAt64BeatsASecond|windows"
-  "e2e_wine_beat_rate_test|e2e_animation_test|*AndRunsAt64BeatsASecond|windows+timing")
+  "e2e_wine_animation_test|e2e_animation_test|-${RINGWAVE_BEAT_RATE_TESTS}|windows"
+  "e2e_wine_beat_rate_test|e2e_animation_test|${RINGWAVE_BEAT_RATE_TESTS}|windows+timing")
 foreach(entry IN LISTS wine_window_tests)
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 name)
@@ -54,7 +54,9 @@ foreach(entry IN LISTS wine_window_tests)
   set_tests_properties(${name} PROPERTIES
     LABELS "${labels}"
     ENVIRONMENT "RINGWAVE_PROGRAM=${windows_program};RINGWAVE_LAUNCHER=wine"
-    FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77)
+    FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77
+    # A filter that no longer matches any test must not pass as a run.
+    FAIL_REGULAR_EXPRESSION "Running 0 tests")
 endforeach()
 
 # data/ringwave.ico, the Windows program's icon, is the capture tool's icon set as one file. The

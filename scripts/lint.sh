@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts=()
 while IFS= read -r file; do
   head -n1 "$file" | grep -Eq '^#!.*\b(ba)?sh\b' && scripts+=("$file")
-done < <(git ls-files scripts .ci)
+done < <(git ls-files)
 shellcheck "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts pass"
 

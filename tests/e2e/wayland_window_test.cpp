@@ -102,7 +102,7 @@ TEST_F(WaylandWindow, ClientAreaIsTheFormsSizeUnderItsCaption) {
 // longer than that: each try is a fresh program and press, until one catches the first beat. Every
 // first picture must be, pixel for pixel, a frame that the main window paints headless.
 TEST_F(WaylandWindow, SpacePaintsThePressedBoard) {
-  static const ReferenceAnimation reference(64 * 4);
+  static const ReferenceAnimation reference;
   std::string lateBeats;
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -139,7 +139,7 @@ class Animation : public WaylandWindow, public ::testing::WithParamInterface<Pai
 // only, and the frames move on: through the paint box's own buffers, and through Qt's backing
 // store, whose buffers are cleared where a paint goes.
 TEST_P(Animation, ShowsOnlyWholeFramesAndMovesOn) {
-  static const ReferenceAnimation reference(64 * 40);
+  static const ReferenceAnimation reference;
   const auto program = StartProgram(GetParam().Environment);
   ASSERT_TRUE(program);
   ASSERT_TRUE(Press(*program)) << "the paint box did not change within 5 s of Space";

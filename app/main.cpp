@@ -22,5 +22,7 @@ int main(int argc, char** argv) {
   }
 
   QtBackend platform(argc, argv);
-  return RunProgram(platform);
+  const int exitCode = RunProgram(platform);
+  platform.LeaveAfterRun(exitCode);
+  return exitCode;
 }

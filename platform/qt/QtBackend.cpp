@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <iostream>
 #include <map>
-#include <optional>
 
 #include "platform/qt/DefaultClockSource.h"
 #include "platform/qt/PaintBoxWidget.h"
@@ -76,18 +75,18 @@ struct QtBackend::State {
     std::unique_ptr<QWidget> window;
     std::map<const TComponent*, QWidget*> widgets;
   } shown;
-  // The event loop's exit code once it has ended.
-  std::optional<int> loopExitCode;
 };
 
 QtBackend::QtBackend(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {}
 
-QtBackend::~QtBackend() {
+QtBackend::~QtBackend() = default;
+
+void QtBackend::LeaveAfterRun(int exitCode) {
   state_->shown = {};
   state_->clock.reset();
   // The application and its forms went before the backend they were built on, the window and the
   // clock just went: nothing of the program's own is left.
-  if (state_->loopExitCode) LeaveBeforeWaylandTeardown(*state_->loopExitCode);
+  LeaveBeforeWaylandTeardown(exitCode);
 }
 
 ClockSource& QtBackend::Clock() {
@@ -137,7 +136,7 @@ void QtBackend::Forget(TForm& form) {
 }
 
 void QtBackend::RunLoop() {
-  state_->loopExitCode = QApplication::exec();
+  QApplication::exec();
 }
 
 void QtBackend::Quit() {

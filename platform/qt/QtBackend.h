@@ -16,9 +16,12 @@ class QtBackend final : public Backend {
   // Connects to the window system; Qt takes its own options out of argv. The program icon waits
   // until the window has painted once.
   QtBackend(int& argc, char** argv);
-  // Once the event loop has run on Wayland, ends the process with the loop's exit code instead of
-  // returning (WaylandTeardown.h): build everything on the backend so that it goes first.
   ~QtBackend() override;
+
+  // The program's last step, once its application and forms are gone: lets go of the window and
+  // the clock, and on Wayland ends the process with this exit code before Qt's display teardown,
+  // which can hang (WaylandTeardown.h). Elsewhere it returns, and the backend goes as usual.
+  void LeaveAfterRun(int exitCode);
 
   ClockSource& Clock() override;
   TColor WindowColour() const override;

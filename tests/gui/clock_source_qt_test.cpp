@@ -53,10 +53,12 @@ class ClockSourceTest : public ::testing::TestWithParam<SourceCase> {
   BeatClock clock{*source, ticks, ServiceOrder::MostRecentlyEnabledFirst};
   TTimer timer{"Timer1", clock};
 
+  // The timer is enabled from its creation, so binding its handler is what starts it: the time is
+  // taken before that, and every beat falls after it.
   void Start() {
+    enabledAtNs = source->NowNs();
     timer.SetInterval(1);
     timer.SetOnTimer(TNotifyEvent("Timer1Timer", [](TObject&) {}));
-    enabledAtNs = source->NowNs();
     timer.SetEnabled(true);
   }
 

@@ -56,7 +56,7 @@ if(BUILD_TESTING)
   add_library(ringwave_test_support STATIC tests/support/BoardReading.cpp)
   target_include_directories(ringwave_test_support PUBLIC ${PROJECT_SOURCE_DIR})
   add_library(ringwave_board_testing STATIC tests/board/FormRun.cpp)
-  target_link_libraries(ringwave_board_testing PUBLIC ringwave_form1 ringwave_headless
+  target_link_libraries(ringwave_board_testing PUBLIC ringwave_headless_form1
                                                       ringwave_test_support)
   function(ringwave_windows_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})

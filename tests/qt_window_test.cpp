@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/HeadlessForm1.h"
 #include "platform/qt/QtBackend.h"
 #include "tests/support/BoardReading.h"
 
@@ -87,12 +87,9 @@ testing::BoardReading ReadBoardIn(const QImage& image) {
 
 // The picture a press paints, taken from a headless run of the same window class.
 std::vector<Pixel> HeadlessPressPicture() {
-  HeadlessBackend backend;
-  TApplication application(backend);
-  auto& form = CreateFreshForm1(application);
-  form.Button1->Click();
-  const auto pixels = form.PaintBox1->Canvas.Pixels();
-  std::vector<Pixel> picture(pixels.begin(), pixels.end());
+  HeadlessForm1 run;
+  run.Press();
+  auto picture = run.Picture();
   BoardVariables = {};
   return picture;
 }

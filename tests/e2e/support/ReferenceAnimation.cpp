@@ -4,8 +4,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/HeadlessForm1.h"
 
 namespace ringwave::e2e {
 
@@ -27,19 +26,17 @@ Image PictureOf(const TCanvas& canvas) {
 }  // namespace
 
 ReferenceAnimation::ReferenceAnimation() {
-  HeadlessBackend platform;
-  TApplication application(platform);
-  auto& form = CreateFreshForm1(application);
-  form.Button1->Click();
-  const TCanvas& canvas = form.PaintBox1->Canvas;
+  HeadlessForm1 run;
+  run.Press();
+  const TCanvas& canvas = run.Canvas();
   pressedBoard_ = PictureOf(canvas);
   frameHashes_.push_back(HashOf(canvas.Pixels()));
   for (std::int64_t beat = 1; beat < 2 * BeatsInATurn; ++beat) {
-    platform.ServeBeat();
+    run.ServeBeat();
     frameHashes_.push_back(HashOf(canvas.Pixels()));
   }
   // The second turn stands for every later one: it must be where the animation already repeats.
-  platform.ServeBeat();
+  run.ServeBeat();
   if (HashOf(canvas.Pixels()) != frameHashes_[static_cast<std::size_t>(BeatsInATurn)]) {
     throw std::logic_error("the headless animation does not repeat after its first turn");
   }

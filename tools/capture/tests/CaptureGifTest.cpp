@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/HeadlessForm1.h"
 #include "tools/capture/tests/CaptureTestSupport.h"
 
 namespace ringwave::capture::testing {
@@ -111,7 +112,7 @@ std::int64_t CentisecondsAt(std::int64_t beat) {
 // What the GIF should show: the picture after every second beat, the last one kept at least two
 // beats, each differing from the one before.
 std::vector<Frame> ExpectedFrames(const GifCase& run) {
-  ReferenceRun reference(run.Order);
+  HeadlessForm1 reference(run.Order);
   std::vector<Frame> frames;
   for (std::int32_t beat = 0; beat <= run.Beats; ++beat) {
     if (beat > 0) reference.ServeBeats(1);

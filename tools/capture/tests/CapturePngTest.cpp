@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/HeadlessForm1.h"
 #include "tools/capture/tests/CaptureTestSupport.h"
 
 namespace ringwave::capture::testing {
@@ -65,7 +66,7 @@ std::string FirstDifference(const std::vector<Pixel>& actual, const std::vector<
 }
 
 std::vector<Pixel> ReferencePicture(ServiceOrder order, const RunCase& run) {
-  ReferenceRun reference(order);
+  HeadlessForm1 reference(order);
   const std::vector<std::int32_t> presses = run.Presses.empty() ? std::vector{0} : run.Presses;
   std::int32_t served = 0;
   for (const auto press : presses) {
@@ -113,7 +114,7 @@ TEST(CaptureFramesTest, WritesBeatZeroAndEveryKthBeatAsTheSurfaceStoodThen) {
                                    "out", "out/frames", "out/frames/frame-000000.png",
                                    "out/frames/frame-000040.png", "out/frames/frame-000080.png"}));
 
-  ReferenceRun reference(ServiceOrder::MostRecentlyEnabledFirst);
+  HeadlessForm1 reference(ServiceOrder::MostRecentlyEnabledFirst);
   const auto frame = [&](const char* name) { return ReadPngPixels(scratch / "out/frames" / name); };
   EXPECT_EQ(FirstDifference(frame("frame-000000.png"), reference.Picture()), "");
   reference.ServeBeats(30);
@@ -130,7 +131,7 @@ TEST(CaptureFramesTest, WritesEveryBeatByDefault) {
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
   EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"frame-000000.png", "frame-000001.png",
                                                          "frame-000002.png", "frame-000003.png"}));
-  ReferenceRun reference(ServiceOrder::MostRecentlyEnabledFirst);
+  HeadlessForm1 reference(ServiceOrder::MostRecentlyEnabledFirst);
   reference.Press();
   reference.ServeBeats(3);
   EXPECT_EQ(FirstDifference(ReadPngPixels(scratch / "frame-000003.png"), reference.Picture()), "");

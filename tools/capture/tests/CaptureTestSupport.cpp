@@ -74,14 +74,6 @@ ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
   return result;
 }
 
-ReferenceRun::ReferenceRun(ServiceOrder order)
-    : backend_(order), application_(backend_), form_(CreateFreshForm1(application_)) {}
-
-std::vector<Pixel> ReferenceRun::Picture() const {
-  const auto pixels = Canvas().Pixels();
-  return {pixels.begin(), pixels.end()};
-}
-
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path) {
   QImage read;
   if (!read.load(QString::fromStdString(path.string()), "png")) return {};

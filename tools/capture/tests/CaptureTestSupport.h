@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/Canvas.h"
 
 namespace ringwave::capture::testing {
 
@@ -37,22 +36,6 @@ struct ToolResult {
 // commands of setup (limits such as ulimit, which the tool inherits).
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
                           const ScratchDirectory& scratch, const std::string& setup = {});
-
-// The program's main window on the headless backend, driven directly, for comparison with what
-// the tool writes. Only one may exist at a time.
-class ReferenceRun {
- public:
-  explicit ReferenceRun(ServiceOrder order);
-  void Press() { form_.Button1->Click(); }
-  void ServeBeats(std::int64_t beats) { backend_.ServeBeats(beats); }
-  const TCanvas& Canvas() const { return form_.PaintBox1->Canvas; }
-  std::vector<Pixel> Picture() const;
-
- private:
-  HeadlessBackend backend_;
-  TApplication application_;
-  TForm1& form_;
-};
 
 // A PNG file's pixels as 0xFFRRGGBB, row by row; empty when it cannot be read.
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path);

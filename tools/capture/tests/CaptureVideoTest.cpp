@@ -14,6 +14,7 @@ extern "C" {
 #include <limits>
 #include <memory>
 
+#include "app/HeadlessForm1.h"
 #include "tests/support/BoardReading.h"
 #include "tools/capture/tests/CaptureTestSupport.h"
 
@@ -214,7 +215,7 @@ std::vector<std::string> TopLevelBoxes(const std::filesystem::path& path) {
 
 // The picture the window shows during each beat's 1/64 s: the paint box after beats 0 to N-1.
 std::vector<std::vector<Pixel>> ExpectedPictures(const VideoCase& run) {
-  ReferenceRun reference(run.Order);
+  HeadlessForm1 reference(run.Order);
   std::vector<std::vector<Pixel>> pictures;
   for (std::int32_t beat = 0; beat < run.Beats; ++beat) {
     if (beat > 0) reference.ServeBeats(1);

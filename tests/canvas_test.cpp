@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/PictureDifference.h"
 
 namespace ringwave {
 
@@ -26,21 +27,14 @@ constexpr TColor Background = 0xF0F0F0;
 constexpr TColor Red = 0x0000FF;  // 0x00BBGGRR
 constexpr TColor Blue = 0xFF0000;
 
-// The first pixel of the canvas that differs from expected(x, y), or an empty text.
+// Where the canvas departs from expected(x, y), or an empty text.
 template <class Expected>
 std::string FirstDifference(const TCanvas& canvas, Expected expected) {
+  std::vector<Pixel> picture;
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
-    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
-      const Pixel want = expected(x, y);
-      if (canvas.PixelAt(x, y) != want) {
-        std::ostringstream text;
-        text << "pixel (" << x << ", " << y << ") is " << std::hex << canvas.PixelAt(x, y)
-             << ", expected " << want;
-        return text.str();
-      }
-    }
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) picture.push_back(expected(x, y));
   }
-  return {};
+  return testing::PictureDifference(canvas.Pixels(), picture, canvas.Width());
 }
 
 // A small canvas as text, a row a line and a character a pixel: '#' black, 'o' white, 'r' red,

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <ostream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "app/HeadlessForm1.h"
 #include "platform/qt/QtBackend.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/PictureDifference.h"
 
 // For gtest's failure messages.
 static void PrintTo(const QRect& rect, std::ostream* out) {
@@ -65,20 +65,15 @@ std::uint32_t RgbAt(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xFFFFFFu;
 }
 
-// The first pixel of the board part of the image that differs from the picture, or an empty text.
+// Where the board part of the image departs from the picture, or an empty text.
 std::string FirstDifference(const QImage& image, std::span<const Pixel> picture) {
+  std::vector<Pixel> board;
   for (int y = 0; y < BoardSide; ++y) {
-    for (int x = 0; x < BoardSide; ++x) {
-      const auto want = picture[static_cast<std::size_t>(y * BoardSide + x)] & 0xFFFFFFu;
-      if (RgbAt(image, x, y) != want) {
-        std::ostringstream text;
-        text << "pixel (" << x << ", " << y << ") is " << std::hex << RgbAt(image, x, y)
-             << ", the canvas has " << want;
-        return text.str();
-      }
-    }
+    for (int x = 0; x < BoardSide; ++x) board.push_back(RgbAt(image, x, y));
   }
-  return {};
+  std::vector<Pixel> rgb;
+  for (const Pixel pixel : picture) rgb.push_back(pixel & 0xFFFFFFu);
+  return testing::PictureDifference(board, rgb, BoardSide);
 }
 
 testing::BoardReading ReadBoardIn(const QImage& image) {

@@ -12,6 +12,7 @@
 #include "tests/board/BoardStatePrinting.h"
 #include "tests/board/FormRun.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/PictureDifference.h"
 
 namespace ringwave {
 namespace {
@@ -39,15 +40,9 @@ std::vector<Pixel> SetUpPicture() {
 
 void ExpectSetUpPicture(const TCanvas& canvas) {
   static const std::vector<Pixel> expected = SetUpPicture();
-  const auto pixels = canvas.Pixels();
-  ASSERT_EQ(pixels.size(), expected.size());
-  const auto [wrong, wanted] = std::ranges::mismatch(pixels, expected);
-  if (wrong == pixels.end()) return;
-  const auto index = wrong - pixels.begin();
-  std::int64_t count = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) count += pixels[i] != expected[i] ? 1 : 0;
-  ADD_FAILURE() << count << " pixels differ from the set-up picture, the first at (" << index % Side
-                << ", " << index / Side << "): " << std::hex << *wrong << " instead of " << *wanted;
+  ASSERT_EQ(canvas.Pixels().size(), expected.size());
+  EXPECT_EQ(testing::PictureDifference(canvas.Pixels(), expected, Side), "")
+      << "against the set-up picture";
 }
 
 void ExpectSetUpVariables(const BoardState& state) {

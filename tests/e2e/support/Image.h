@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -40,9 +39,6 @@ class Image {
   Image Cropped(PixelBox box) const;
   // True when every pixel of the box has the colour.
   bool IsUniform(PixelBox box, std::uint32_t colour) const;
-  // The first pixel, row by row, where the two pictures differ; nullopt when they are equal.
-  // Pictures of different sizes differ at (0, 0).
-  std::optional<PixelPoint> FirstDifference(const Image& other) const;
 
   bool operator==(const Image&) const = default;
 

@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "app/Form1Description.h"
 #include "app/HeadlessForm1.h"
+#include "tests/support/PictureDifference.h"
 #include "tools/capture/tests/CaptureTestSupport.h"
 
 namespace ringwave::capture::testing {
@@ -49,20 +51,9 @@ void PrintTo(const RunCase& run, std::ostream* out) {
   for (const auto press : run.Presses) *out << " --press " << press;
 }
 
-// The first pixel where two pictures differ, or empty when they agree.
+// Where a picture of the paint box departs from the expected one, or empty when they agree.
 std::string FirstDifference(const std::vector<Pixel>& actual, const std::vector<Pixel>& expected) {
-  if (actual.size() != expected.size()) {
-    return "size " + std::to_string(actual.size()) + " instead of " +
-           std::to_string(expected.size());
-  }
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] == expected[i]) continue;
-    std::ostringstream text;
-    text << "pixel (" << i % 450 << ", " << i / 450 << ") is " << std::hex << actual[i]
-         << " instead of " << expected[i];
-    return text.str();
-  }
-  return {};
+  return ringwave::testing::PictureDifference(actual, expected, PaintBox1Description.Width);
 }
 
 std::vector<Pixel> ReferencePicture(ServiceOrder order, const RunCase& run) {

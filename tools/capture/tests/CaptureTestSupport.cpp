@@ -1,11 +1,9 @@
 #include "tools/capture/tests/CaptureTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <QImage>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -35,28 +33,6 @@ std::string Contents(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "capture-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
-  path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchDirectory::Entries() const {
-  std::vector<std::string> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-    entries.push_back(std::filesystem::relative(entry.path(), path_).string());
-  }
-  std::ranges::sort(entries);
-  return entries;
-}
 
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
                           const ScratchDirectory& scratch, const std::string& setup) {

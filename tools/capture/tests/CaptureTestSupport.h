@@ -6,25 +6,11 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace ringwave::capture::testing {
 
-// A fresh directory for one test's files, removed with everything in it at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  // Every file and directory below it, relative to it, sorted.
-  std::vector<std::string> Entries() const;
-
- private:
-  std::filesystem::path path_;
-};
+using ringwave::testing::ScratchDirectory;
 
 struct ToolResult {
   int ExitCode = -1;

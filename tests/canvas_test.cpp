@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/PictureDifference.h"
+#include "tests/support/RectContains.h"
 
 namespace ringwave {
 
@@ -105,13 +106,12 @@ TEST_P(RectangleRule, EqualColoursFillTheClippedBlock) {
   canvas.Rectangle(c.X1, c.Y1, c.X2, c.Y2);
 
   const auto changed = c.Changed;
-  EXPECT_EQ(FirstDifference(canvas,
-                            [&](std::int32_t x, std::int32_t y) {
-                              const bool inside = x >= changed.Left && x < changed.Right &&
-                                                  y >= changed.Top && y < changed.Bottom;
-                              return PixelOf(inside ? clBlack : Background);
-                            }),
-            "");
+  EXPECT_EQ(
+      FirstDifference(canvas,
+                      [&](std::int32_t x, std::int32_t y) {
+                        return PixelOf(testing::Contains(changed, x, y) ? clBlack : Background);
+                      }),
+      "");
   EXPECT_EQ(canvas.Damage().Bounds(), changed);
 }
 
@@ -126,8 +126,9 @@ TEST_P(RectangleRule, DifferentColoursOutlineTheBlockInPenAndFillItWithBrush) {
 
   EXPECT_EQ(FirstDifference(canvas,
                             [&](std::int32_t x, std::int32_t y) {
-                              const bool inBlock = x >= c.X1 && x < c.X2 && y >= c.Y1 && y < c.Y2;
-                              if (!inBlock) return PixelOf(Background);
+                              if (!testing::Contains({c.X1, c.Y1, c.X2, c.Y2}, x, y)) {
+                                return PixelOf(Background);
+                              }
                               const bool onOutline =
                                   x == c.X1 || x == c.X2 - 1 || y == c.Y1 || y == c.Y2 - 1;
                               return PixelOf(onOutline ? Red : Blue);

@@ -14,6 +14,7 @@
 #include "tests/board/StandaloneBoard.h"
 #include "tests/support/BoardReading.h"
 #include "tests/support/PictureDifference.h"
+#include "tests/support/RectContains.h"
 
 namespace ringwave {
 namespace {
@@ -30,8 +31,8 @@ std::string CheckOnlyBlockPainted(const TCanvas& canvas, PixelRect block, TColor
   std::vector<Pixel> expected;
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
     for (std::int32_t x = 0; x < canvas.Width(); ++x) {
-      const bool inside = x >= block.Left && x < block.Right && y >= block.Top && y < block.Bottom;
-      expected.push_back(PixelOf(inside ? colour : StandaloneBoard::Background));
+      expected.push_back(
+          PixelOf(testing::Contains(block, x, y) ? colour : StandaloneBoard::Background));
     }
   }
   return testing::PictureDifference(canvas.Pixels(), expected, canvas.Width());

@@ -137,9 +137,7 @@ TEST_F(RealWindow, ClickElsewhereDoesNothing) {
     int changed = 0;
     for (int y = 0; y < after.Height(); ++y) {
       for (int x = 0; x < after.Width(); ++x) {
-        const bool onButton = x >= Button1Area.X && x < Button1Area.X + Button1Area.Width &&
-                              y >= Button1Area.Y && y < Button1Area.Y + Button1Area.Height;
-        if (!onButton && after.At(x, y) != before.At(x, y)) ++changed;
+        if (!Button1Area.Contains({x, y}) && after.At(x, y) != before.At(x, y)) ++changed;
       }
     }
     EXPECT_EQ(changed, 0) << "pixels changed outside the button";

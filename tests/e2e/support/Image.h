@@ -7,18 +7,21 @@
 namespace ringwave::e2e {
 
 // A block of pixels: screen pixels of the X server, or pixels inside a window's client area.
+struct PixelPoint {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const PixelPoint&) const = default;
+};
+
 struct PixelBox {
   int X = 0;
   int Y = 0;
   int Width = 0;
   int Height = 0;
+  bool Contains(PixelPoint point) const {
+    return point.X >= X && point.X < X + Width && point.Y >= Y && point.Y < Y + Height;
+  }
   bool operator==(const PixelBox&) const = default;
-};
-
-struct PixelPoint {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const PixelPoint&) const = default;
 };
 
 // A picture taken from the screen, one 0xFFRRGGBB value a pixel, row by row: the layout of the

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "tools/capture/IconSides.h"
 #include "tools/capture/Version.h"
 
 namespace ringwave::capture {
@@ -51,7 +52,7 @@ values when the handler returns; Timer1 and Timer3 are 1 when enabled after the 
 Rectangles is the number of Rectangle calls the handler made.
 
 --icon writes the program icon from the last picture: its top-left 8 x 8 cells, scaled by
-nearest neighbour to 16, 32, 48, 64, 128 and 256 pixels square (whole pixels per cell at every
+nearest neighbour to @ICON_SIDES@ pixels square (whole pixels per cell at every
 size), as DIR/NxN/apps/ringwave.png.
 
 --video writes a video through FFmpeg's libraries, one frame for every beat at 64 frames a second,
@@ -103,10 +104,23 @@ std::string QualityHelp() {
   return text;
 }
 
+// The icon's sides as the help lists them: "16, 32 and 64".
+std::string IconSidesHelp() {
+  std::string text;
+  for (std::size_t i = 0; i < IconSides.size(); ++i) {
+    if (i > 0) text += i + 1 == IconSides.size() ? " and " : ", ";
+    text += std::to_string(IconSides[i]);
+  }
+  return text;
+}
+
 std::string Footer() {
   std::string text(Details);
-  const std::string_view mark = "@QUALITY@";
-  text.replace(text.find(mark), mark.size(), QualityHelp());
+  const auto fill = [&text](std::string_view mark, const std::string& help) {
+    text.replace(text.find(mark), mark.size(), help);
+  };
+  fill("@ICON_SIDES@", IconSidesHelp());
+  fill("@QUALITY@", QualityHelp());
   return text;
 }
 

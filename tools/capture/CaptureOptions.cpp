@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tools/capture/IconSides.h"
+#include "tools/capture/TraceWriter.h"
 #include "tools/capture/Version.h"
 
 namespace ringwave::capture {
@@ -44,8 +45,7 @@ slow down shorter ones); its delays are rounded so that it lasts N/64 seconds, a
 shows the same as the one before merges into its delay.
 
 --trace writes CSV, one row for every handler call in the order they ran, under the one-line header
-  beat,handler,PosX,PosY,OddCentreX,OddCentreY,EvenOffsetX,EvenOffsetY,OddOffsetX,OddOffsetY,
-  EvenShade,OddShade,CellSize,EvenRing,OddRing,Phase,WalkX,WalkY,WalkLimit,Timer1,Timer3,Rectangles
+@TRACE_HEADER@
 beat is the beat of a tick (the first beat is 1) or, for a press, the number of beats served
 before it; handler is Button1Click, Timer1Timer or Timer3Timer; the board variables are their
 values when the handler returns; Timer1 and Timer3 are 1 when enabled after the handler, else 0;
@@ -104,6 +104,27 @@ std::string QualityHelp() {
   return text;
 }
 
+// The trace's header as the help shows it: indented, and wrapped after a comma to keep within the
+// help's 99 columns.
+std::string TraceHeaderHelp() {
+  constexpr std::size_t HelpWidth = 99;
+  const std::string indent = "  ";
+  std::string text;
+  std::string line = indent;
+  std::string_view rest = TraceWriter::Header;
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    const auto field = rest.substr(0, comma == std::string_view::npos ? rest.size() : comma + 1);
+    if (line.size() + field.size() > HelpWidth) {
+      text += line + "\n";
+      line = indent;
+    }
+    line += field;
+    rest.remove_prefix(field.size());
+  }
+  return text + line;
+}
+
 // The icon's sides as the help lists them: "16, 32 and 64".
 std::string IconSidesHelp() {
   std::string text;
@@ -119,6 +140,7 @@ std::string Footer() {
   const auto fill = [&text](std::string_view mark, const std::string& help) {
     text.replace(text.find(mark), mark.size(), help);
   };
+  fill("@TRACE_HEADER@", TraceHeaderHelp());
   fill("@ICON_SIDES@", IconSidesHelp());
   fill("@QUALITY@", QualityHelp());
   return text;

@@ -10,6 +10,8 @@
 namespace ringwave::capture::testing {
 namespace {
 
+// Written out again on purpose, apart from the tool's own: the file format a reader of the trace
+// relies on, which a change to the tool must not move.
 const std::string Header =
     "beat,handler,PosX,PosY,OddCentreX,OddCentreY,EvenOffsetX,EvenOffsetY,OddOffsetX,OddOffsetY,"
     "EvenShade,OddShade,CellSize,EvenRing,OddRing,Phase,WalkX,WalkY,WalkLimit,Timer1,Timer3,"

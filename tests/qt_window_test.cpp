@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "app/Form1Description.h"
 #include "app/HeadlessForm1.h"
 #include "platform/qt/QtBackend.h"
 #include "tests/support/BoardReading.h"
@@ -48,7 +49,7 @@ namespace {
 // The process's one Qt backend, made in main: Qt allows one QApplication per process.
 QtBackend* Platform = nullptr;
 
-constexpr int BoardSide = 450;
+constexpr int BoardSide = PaintBox1Description.Width;
 // Waits for what a busy machine takes milliseconds to do; a fault still fails at the deadline.
 constexpr int EventLimitMs = 20000;
 

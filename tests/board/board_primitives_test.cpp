@@ -211,13 +211,13 @@ TEST_F(BoardPrimitives, RingOneErasedAndRedrawnOnThePressedBoard) {
 
   // The eight cells around the centre show their plain board shade; nothing else changed.
   std::int64_t wrong = 0;
-  for (std::int32_t y = 0; y < 450; ++y) {
-    for (std::int32_t x = 0; x < 450; ++x) {
+  for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
       const auto column = x / Cell;
       const auto row = y / Cell;
       const bool ringOne = std::max(std::abs(column - 4), std::abs(row - 4)) == 1;
       const Pixel expected = ringOne ? PixelOf(IsBlackCell(column, row) ? clBlack : clWhite)
-                                     : pressed[static_cast<std::size_t>(y * 450 + x)];
+                                     : pressed[static_cast<std::size_t>(y * canvas.Width() + x)];
       if (canvas.PixelAt(x, y) != expected && wrong++ == 0) {
         ADD_FAILURE() << "first wrong pixel after the erase: (" << x << ", " << y << ")";
       }

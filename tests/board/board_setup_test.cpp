@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "app/Form1Description.h"
 #include "board/BoardState.h"
 #include "platform/Canvas.h"
 #include "platform/Colour.h"
@@ -20,7 +21,7 @@ namespace {
 using testing::FormRun;
 using testing::IsBlackCell;
 
-constexpr std::int32_t Side = 450;
+constexpr std::int32_t Side = PaintBox1Description.Width;
 constexpr std::int32_t Cell = 50;
 
 // The set-up's picture: each cell black where column + row is even, white otherwise, its top-left

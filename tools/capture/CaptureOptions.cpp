@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "app/Form1Description.h"
 #include "tools/capture/IconSides.h"
 #include "tools/capture/TraceWriter.h"
 #include "tools/capture/Version.h"
@@ -35,7 +36,7 @@ there is one press at 0. A press runs the button's own handler, with the same ti
 --order picks which of the timers due in a beat is served first: recent, the program's own (the
 timer enabled most recently); timer1 (Timer1 first); timer3 (Timer3 first).
 
---png writes the paint box after the last beat as a 450 x 450 8-bit RGB PNG. --frames writes one
+--png writes the paint box after the last beat as a @PAINT_BOX_SIZE@ 8-bit RGB PNG. --frames writes one
 such PNG after beat 0 and after every K-th beat, named frame-NNNNNN.png by the beat, six digits,
 zero-padded; DIR is created if missing.
 
@@ -140,6 +141,8 @@ std::string Footer() {
   const auto fill = [&text](std::string_view mark, const std::string& help) {
     text.replace(text.find(mark), mark.size(), help);
   };
+  fill("@PAINT_BOX_SIZE@", std::to_string(PaintBox1Description.Width) + " x " +
+                               std::to_string(PaintBox1Description.Height));
   fill("@TRACE_HEADER@", TraceHeaderHelp());
   fill("@ICON_SIDES@", IconSidesHelp());
   fill("@QUALITY@", QualityHelp());

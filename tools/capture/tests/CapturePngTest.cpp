@@ -83,7 +83,9 @@ TEST_P(CapturePngTest, EqualsTheHeadlessSurfaceAfterTheSameRun) {
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
   EXPECT_EQ(result.Out, "");
   EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"board.png"});
-  EXPECT_EQ(ReadPngHeader(scratch / "board.png"), (PngHeader{450, 450, 8, 2}));
+  EXPECT_EQ(ReadPngHeader(scratch / "board.png"),
+            (PngHeader{static_cast<std::uint32_t>(PaintBox1Description.Width),
+                       static_cast<std::uint32_t>(PaintBox1Description.Height), 8, 2}));
   EXPECT_EQ(
       FirstDifference(ReadPngPixels(scratch / "board.png"), ReferencePicture(order.Order, run)),
       "");

@@ -14,14 +14,15 @@
 #include <ctime>
 #include <iostream>
 
+#include "app/Form1Description.h"
+#include "platform/BeatClock.h"
 #include "platform/qt/WaylandTeardown.h"
 
 namespace ringwave::bench {
 
 namespace {
 
-constexpr std::int64_t PeriodNs = 1'000'000'000 / 64;
-constexpr int ImageSide = 450;
+constexpr int ImageSide = PaintBox1Description.Width;
 constexpr QRect ChangingSquare(200, 200, 25, 25);
 
 std::int64_t NowNs() {
@@ -78,8 +79,8 @@ class BeatTimer {
  private:
   void Arm() {
     const auto now = NowNs();
-    deadlineNs_ += PeriodNs;
-    while (deadlineNs_ <= now) deadlineNs_ += PeriodNs;
+    deadlineNs_ += BeatClock::PeriodNs;
+    while (deadlineNs_ <= now) deadlineNs_ += BeatClock::PeriodNs;
     itimerspec setting{};
     setting.it_value.tv_sec = static_cast<time_t>(deadlineNs_ / 1'000'000'000);
     setting.it_value.tv_nsec = static_cast<long>(deadlineNs_ % 1'000'000'000);
@@ -99,10 +100,12 @@ int RunBaseline(int argc, char** argv, RepaintArea area) {
   {
     QWidget window;
     window.setWindowTitle(area == RepaintArea::OneSquare ? "Floor" : "Full repaint");
-    window.setGeometry(771, 35, 541, 590);
+    window.setGeometry(Form1Description.Left, Form1Description.Top, Form1Description.ClientWidth,
+                       Form1Description.ClientHeight);
     ImageWidget image(area, &window);
     QPushButton button("Button1", &window);
-    button.setGeometry(168, 544, 136, 41);
+    button.setGeometry(Button1Description.Left, Button1Description.Top, Button1Description.Width,
+                       Button1Description.Height);
     button.setFocus();
     window.show();
     BeatTimer timer(image);

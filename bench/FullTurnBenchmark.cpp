@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/HeadlessForm1.h"
 
 namespace {
 
@@ -26,26 +25,18 @@ constexpr std::int64_t FullTurnBeats = 316;
 constexpr char HeadlessName[] = "FullTurnOnHeadlessBackend";
 constexpr char BareFillName[] = "BareFillOfTheSameRectangles";
 
-// The program as it starts: board variables zero, both timers off, the paint box in the window's
-// background.
-struct FreshProgram {
-  HeadlessBackend backend;
-  TApplication application{backend};
-  TForm1& form = CreateFreshForm1(application);
-
-  void RunFullTurn() {
-    form.Button1->Click();
-    backend.ServeBeats(FullTurnBeats);
-  }
-};
+void RunFullTurn(HeadlessForm1& program) {
+  program.Press();
+  program.ServeBeats(FullTurnBeats);
+}
 
 void FullTurnOnHeadlessBackend(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto program = std::make_unique<FreshProgram>();
+    auto program = std::make_unique<HeadlessForm1>();
     state.ResumeTiming();
-    program->RunFullTurn();
-    benchmark::DoNotOptimize(program->form.PaintBox1->Canvas.Pixels().data());
+    RunFullTurn(*program);
+    benchmark::DoNotOptimize(program->Canvas().Pixels().data());
     state.PauseTiming();
     program.reset();
     state.ResumeTiming();
@@ -74,18 +65,18 @@ struct Recording {
 // (the outer ring in the pen's colour, the inside in the brush's), clipped, so that the timed loop
 // does nothing but set pixels.
 Recording RecordFullTurn() {
-  FreshProgram program;
-  auto& canvas = program.form.PaintBox1->Canvas;
+  HeadlessForm1 program;
+  auto& canvas = program.Canvas();
   std::vector<RectangleCall> calls;
   canvas.RecordInto(&calls);
-  program.RunFullTurn();
+  RunFullTurn(program);
   canvas.RecordInto(nullptr);
 
   Recording recording{.Blocks = {},
                       .Rectangles = calls.size(),
                       .Width = canvas.Width(),
                       .Height = canvas.Height(),
-                      .Background = PixelOf(program.backend.WindowColour())};
+                      .Background = PixelOf(program.Platform().WindowColour())};
   const auto add = [&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                        TColor colour) {
     const FillBlock block{std::max(left, 0), std::max(top, 0), std::min(right, recording.Width),

@@ -3,9 +3,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS ringwave RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET ringwave-capture)
-  install(TARGETS ringwave-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS ringwave-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/ringwave.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

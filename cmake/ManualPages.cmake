@@ -9,17 +9,15 @@ configure_file(${PROJECT_SOURCE_DIR}/data/man/ringwave.1.in ${RINGWAVE_MAN_DIREC
   @ONLY)
 set(pages ${RINGWAVE_MAN_DIRECTORY}/ringwave.1)
 
-if(TARGET ringwave-capture)
-  find_program(RINGWAVE_HELP2MAN help2man REQUIRED)
-  set(include ${PROJECT_SOURCE_DIR}/data/man/ringwave-capture.h2m)
-  add_custom_command(OUTPUT ${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1
-    COMMAND ${RINGWAVE_HELP2MAN} --no-info --section=1 --include=${include}
-      --output=${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1 $<TARGET_FILE:ringwave-capture>
-    DEPENDS ringwave-capture ${include}
-    COMMENT "Generating ringwave-capture(1) from its --help"
-    VERBATIM)
-  list(APPEND pages ${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1)
-endif()
+find_program(RINGWAVE_HELP2MAN help2man REQUIRED)
+set(include ${PROJECT_SOURCE_DIR}/data/man/ringwave-capture.h2m)
+add_custom_command(OUTPUT ${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1
+  COMMAND ${RINGWAVE_HELP2MAN} --no-info --section=1 --include=${include}
+    --output=${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1 $<TARGET_FILE:ringwave-capture>
+  DEPENDS ringwave-capture ${include}
+  COMMENT "Generating ringwave-capture(1) from its --help"
+  VERBATIM)
+list(APPEND pages ${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1)
 
 set(compressed)
 foreach(page IN LISTS pages)

@@ -53,10 +53,11 @@ if(BUILD_TESTING)
   endif()
 
   # The unit tests that need no display, as the Linux build has them; label windows.
-  add_library(ringwave_test_support STATIC tests/support/BoardReading.cpp)
+  add_library(ringwave_test_support STATIC
+    tests/support/BoardReading.cpp tests/support/PictureDifference.cpp)
   target_include_directories(ringwave_test_support PUBLIC ${PROJECT_SOURCE_DIR})
   add_library(ringwave_board_testing STATIC tests/board/FormRun.cpp)
-  target_link_libraries(ringwave_board_testing PUBLIC ringwave_form1 ringwave_headless
+  target_link_libraries(ringwave_board_testing PUBLIC ringwave_headless_form1
                                                       ringwave_test_support)
   function(ringwave_windows_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
@@ -65,7 +66,8 @@ if(BUILD_TESTING)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}")
   endfunction()
-  ringwave_windows_test(canvas_test SOURCES tests/canvas_test.cpp LIBRARIES ringwave_platform)
+  ringwave_windows_test(canvas_test SOURCES tests/canvas_test.cpp
+    LIBRARIES ringwave_platform ringwave_test_support)
   ringwave_windows_test(beat_clock_test SOURCES tests/beat_clock_test.cpp
     LIBRARIES ringwave_headless)
   ringwave_windows_test(form_test SOURCES tests/form_test.cpp

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/PictureDifference.h"
+#include "tests/support/RectContains.h"
 
 namespace ringwave {
 
@@ -26,21 +28,14 @@ constexpr TColor Background = 0xF0F0F0;
 constexpr TColor Red = 0x0000FF;  // 0x00BBGGRR
 constexpr TColor Blue = 0xFF0000;
 
-// The first pixel of the canvas that differs from expected(x, y), or an empty text.
+// Where the canvas departs from expected(x, y), or an empty text.
 template <class Expected>
 std::string FirstDifference(const TCanvas& canvas, Expected expected) {
+  std::vector<Pixel> picture;
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
-    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
-      const Pixel want = expected(x, y);
-      if (canvas.PixelAt(x, y) != want) {
-        std::ostringstream text;
-        text << "pixel (" << x << ", " << y << ") is " << std::hex << canvas.PixelAt(x, y)
-             << ", expected " << want;
-        return text.str();
-      }
-    }
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) picture.push_back(expected(x, y));
   }
-  return {};
+  return testing::PictureDifference(canvas.Pixels(), picture, canvas.Width());
 }
 
 // A small canvas as text, a row a line and a character a pixel: '#' black, 'o' white, 'r' red,
@@ -111,13 +106,12 @@ TEST_P(RectangleRule, EqualColoursFillTheClippedBlock) {
   canvas.Rectangle(c.X1, c.Y1, c.X2, c.Y2);
 
   const auto changed = c.Changed;
-  EXPECT_EQ(FirstDifference(canvas,
-                            [&](std::int32_t x, std::int32_t y) {
-                              const bool inside = x >= changed.Left && x < changed.Right &&
-                                                  y >= changed.Top && y < changed.Bottom;
-                              return PixelOf(inside ? clBlack : Background);
-                            }),
-            "");
+  EXPECT_EQ(
+      FirstDifference(canvas,
+                      [&](std::int32_t x, std::int32_t y) {
+                        return PixelOf(testing::Contains(changed, x, y) ? clBlack : Background);
+                      }),
+      "");
   EXPECT_EQ(canvas.Damage().Bounds(), changed);
 }
 
@@ -132,8 +126,9 @@ TEST_P(RectangleRule, DifferentColoursOutlineTheBlockInPenAndFillItWithBrush) {
 
   EXPECT_EQ(FirstDifference(canvas,
                             [&](std::int32_t x, std::int32_t y) {
-                              const bool inBlock = x >= c.X1 && x < c.X2 && y >= c.Y1 && y < c.Y2;
-                              if (!inBlock) return PixelOf(Background);
+                              if (!testing::Contains({c.X1, c.Y1, c.X2, c.Y2}, x, y)) {
+                                return PixelOf(Background);
+                              }
                               const bool onOutline =
                                   x == c.X1 || x == c.X2 - 1 || y == c.Y1 || y == c.Y2 - 1;
                               return PixelOf(onOutline ? Red : Blue);

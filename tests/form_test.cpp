@@ -14,6 +14,7 @@
 #include "app/Form1.h"
 #include "platform/Application.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "tests/support/RectContains.h"
 
 namespace ringwave {
 namespace {
@@ -197,11 +198,10 @@ TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
         for (std::int32_t x = 0; x < canvas.Width(); ++x) {
           if (canvas.PixelAt(x, y) == before[static_cast<std::size_t>(y * canvas.Width() + x)])
             continue;
-          const bool inBlock =
-              backend.RepaintRequests() > requests &&
-              std::ranges::any_of(repaint.Blocks(), [&](const PixelRect& block) {
-                return x >= block.Left && x < block.Right && y >= block.Top && y < block.Bottom;
-              });
+          const bool inBlock = backend.RepaintRequests() > requests &&
+                               std::ranges::any_of(repaint.Blocks(), [&](const PixelRect& block) {
+                                 return testing::Contains(block, x, y);
+                               });
           if (!inBlock) return true;
         }
       }

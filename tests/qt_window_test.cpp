@@ -20,15 +20,16 @@
 #include <cstdint>
 #include <ostream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/Form1Description.h"
+#include "app/HeadlessForm1.h"
 #include "platform/qt/QtBackend.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/PictureDifference.h"
 
 // For gtest's failure messages.
 static void PrintTo(const QRect& rect, std::ostream* out) {
@@ -48,7 +49,7 @@ namespace {
 // The process's one Qt backend, made in main: Qt allows one QApplication per process.
 QtBackend* Platform = nullptr;
 
-constexpr int BoardSide = 450;
+constexpr int BoardSide = PaintBox1Description.Width;
 // Waits for what a busy machine takes milliseconds to do; a fault still fails at the deadline.
 constexpr int EventLimitMs = 20000;
 
@@ -65,20 +66,15 @@ std::uint32_t RgbAt(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xFFFFFFu;
 }
 
-// The first pixel of the board part of the image that differs from the picture, or an empty text.
+// Where the board part of the image departs from the picture, or an empty text.
 std::string FirstDifference(const QImage& image, std::span<const Pixel> picture) {
+  std::vector<Pixel> board;
   for (int y = 0; y < BoardSide; ++y) {
-    for (int x = 0; x < BoardSide; ++x) {
-      const auto want = picture[static_cast<std::size_t>(y * BoardSide + x)] & 0xFFFFFFu;
-      if (RgbAt(image, x, y) != want) {
-        std::ostringstream text;
-        text << "pixel (" << x << ", " << y << ") is " << std::hex << RgbAt(image, x, y)
-             << ", the canvas has " << want;
-        return text.str();
-      }
-    }
+    for (int x = 0; x < BoardSide; ++x) board.push_back(RgbAt(image, x, y));
   }
-  return {};
+  std::vector<Pixel> rgb;
+  for (const Pixel pixel : picture) rgb.push_back(pixel & 0xFFFFFFu);
+  return testing::PictureDifference(board, rgb, BoardSide);
 }
 
 testing::BoardReading ReadBoardIn(const QImage& image) {
@@ -87,12 +83,9 @@ testing::BoardReading ReadBoardIn(const QImage& image) {
 
 // The picture a press paints, taken from a headless run of the same window class.
 std::vector<Pixel> HeadlessPressPicture() {
-  HeadlessBackend backend;
-  TApplication application(backend);
-  auto& form = CreateFreshForm1(application);
-  form.Button1->Click();
-  const auto pixels = form.PaintBox1->Canvas.Pixels();
-  std::vector<Pixel> picture(pixels.begin(), pixels.end());
+  HeadlessForm1 run;
+  run.Press();
+  auto picture = run.Picture();
   BoardVariables = {};
   return picture;
 }

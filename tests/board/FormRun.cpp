@@ -4,25 +4,24 @@
 
 namespace ringwave::testing {
 
-FormRun::FormRun(ServiceOrder order)
-    : platform_(order), application_(platform_), form_(CreateFreshForm1(application_)) {
-  form_.PaintBox1->Canvas.RecordInto(&rectangles_);
-  application_.AfterHandler = [this](const TNotifyEvent& handler) { Record(handler); };
+FormRun::FormRun(ServiceOrder order) : run_(order) {
+  run_.Canvas().RecordInto(&rectangles_);
+  run_.Application().AfterHandler = [this](const TNotifyEvent& handler) { Record(handler); };
 }
 
 FormRun::~FormRun() {
-  form_.PaintBox1->Canvas.RecordInto(nullptr);
+  run_.Canvas().RecordInto(nullptr);
 }
 
 void FormRun::Press() {
   // A test may have changed the board variables since the last handler.
   before_ = BoardVariables;
-  form_.Button1->Click();
+  run_.Press();
 }
 
 void FormRun::ServeBeat() {
   before_ = BoardVariables;
-  platform_.ServeBeat();
+  run_.ServeBeat();
 }
 
 void FormRun::ServeBeats(std::int64_t count) {
@@ -31,11 +30,11 @@ void FormRun::ServeBeats(std::int64_t count) {
 
 void FormRun::Record(const TNotifyEvent& handler) {
   HandlerCall call{.Name = handler.Name(),
-                   .Beat = platform_.BeatsServed(),
+                   .Beat = run_.BeatsServed(),
                    .Before = before_,
                    .After = BoardVariables,
-                   .Timer1Enabled = form_.Timer1->Enabled(),
-                   .Timer3Enabled = form_.Timer3->Enabled(),
+                   .Timer1Enabled = Form().Timer1->Enabled(),
+                   .Timer3Enabled = Form().Timer3->Enabled(),
                    .Rectangles = std::exchange(rectangles_, {})};
   before_ = BoardVariables;
   calls_.push_back(std::move(call));

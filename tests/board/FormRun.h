@@ -5,11 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/HeadlessForm1.h"
 #include "board/BoardState.h"
-#include "platform/Application.h"
 #include "platform/Canvas.h"
-#include "platform/headless/HeadlessBackend.h"
 
 namespace ringwave::testing {
 
@@ -36,10 +34,10 @@ class FormRun {
   void Press();
   void ServeBeat();
   void ServeBeats(std::int64_t count);
-  std::int64_t Beat() const { return platform_.BeatsServed(); }
+  std::int64_t Beat() const { return run_.BeatsServed(); }
 
-  TForm1& Form() const { return form_; }
-  const TCanvas& Canvas() const { return form_.PaintBox1->Canvas; }
+  TForm1& Form() const { return run_.Form(); }
+  const TCanvas& Canvas() const { return run_.Canvas(); }
   const std::vector<HandlerCall>& Calls() const { return calls_; }
 
   // Called after each handler call has been recorded.
@@ -48,9 +46,7 @@ class FormRun {
  private:
   void Record(const TNotifyEvent& handler);
 
-  HeadlessBackend platform_;
-  TApplication application_;
-  TForm1& form_;
+  HeadlessForm1 run_;
   std::vector<RectangleCall> rectangles_;
   std::vector<HandlerCall> calls_;
   // The board variables as the next handler will find them.

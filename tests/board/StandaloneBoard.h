@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Form1Description.h"
 #include "board/Board.h"
 #include "board/BoardState.h"
 #include "platform/Application.h"
@@ -18,7 +19,7 @@ struct StandaloneBoard {
   TApplication application{platform};
   TTimer timer1{"Timer1", application.Clock()};
   TTimer timer3{"Timer3", application.Clock()};
-  TCanvas canvas{450, 450, Background};
+  TCanvas canvas{PaintBox1Description.Width, PaintBox1Description.Height, Background};
   BoardState state;
   Board board{state, canvas, timer1, timer3};
 };

@@ -21,6 +21,7 @@
 #include "tests/board/CanvasReading.h"
 #include "tests/board/FormRun.h"
 #include "tests/board/StandaloneBoard.h"
+#include "tests/support/PictureHash.h"
 
 namespace ringwave {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 using testing::BoardReading;
 using testing::FormRun;
 using testing::HandlerCall;
+using testing::PictureHash;
 using testing::ReadCanvas;
 using testing::SquareOffset;
 using testing::StandaloneBoard;
@@ -319,21 +321,6 @@ TEST_P(AnimationUnderOrder, EveryBeatShowsEachRingWhereItWasLastDrawn) {
     EXPECT_EQ(reading.RingOffsets, corners) << "after sweep " << sweepsEnded - 1;
   }
   EXPECT_EQ(sweepsEnded, SweepsRun);
-}
-
-// FNV-1a over four interleaved lanes, so that hashing every beat's picture stays cheap.
-std::uint64_t PictureHash(std::span<const Pixel> pixels) {
-  constexpr std::uint64_t Prime = 0x100000001b3;
-  std::uint64_t a = 0xcbf29ce484222325, b = 1, c = 2, d = 3;
-  std::size_t i = 0;
-  for (; i + 4 <= pixels.size(); i += 4) {
-    a = (a ^ pixels[i]) * Prime;
-    b = (b ^ pixels[i + 1]) * Prime;
-    c = (c ^ pixels[i + 2]) * Prime;
-    d = (d ^ pixels[i + 3]) * Prime;
-  }
-  for (; i < pixels.size(); ++i) a = (a ^ pixels[i]) * Prime;
-  return ((a * Prime ^ b) * Prime ^ c) * Prime ^ d;
 }
 
 TEST(Animation, RepeatsEveryTurnFromTheSecondSweepOn) {

@@ -13,6 +13,8 @@
 #include "tests/board/BoardStatePrinting.h"
 #include "tests/board/StandaloneBoard.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/PictureDifference.h"
+#include "tests/support/RectContains.h"
 
 namespace ringwave {
 namespace {
@@ -23,28 +25,17 @@ using testing::StandaloneBoard;
 constexpr std::int32_t Cell = 50;
 constexpr std::int32_t Centre = 200;
 
-// Pixels of the canvas that differ from what is expected: colour inside block, background outside.
-struct PaintCheck {
-  std::int64_t Wrong = 0;
-  std::int32_t FirstX = -1;
-  std::int32_t FirstY = -1;
-};
-
-PaintCheck CheckOnlyBlockPainted(const TCanvas& canvas, PixelRect block, TColor colour) {
-  PaintCheck check;
-  const auto pixels = canvas.Pixels();
+// Where the canvas departs from the colour inside block and the background outside it; empty
+// when it shows just that.
+std::string CheckOnlyBlockPainted(const TCanvas& canvas, PixelRect block, TColor colour) {
+  std::vector<Pixel> expected;
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
     for (std::int32_t x = 0; x < canvas.Width(); ++x) {
-      const bool inside = x >= block.Left && x < block.Right && y >= block.Top && y < block.Bottom;
-      const Pixel expected = PixelOf(inside ? colour : StandaloneBoard::Background);
-      if (pixels[static_cast<std::size_t>(y * canvas.Width() + x)] == expected) continue;
-      if (check.Wrong++ == 0) {
-        check.FirstX = x;
-        check.FirstY = y;
-      }
+      expected.push_back(
+          PixelOf(testing::Contains(block, x, y) ? colour : StandaloneBoard::Background));
     }
   }
-  return check;
+  return testing::PictureDifference(canvas.Pixels(), expected, canvas.Width());
 }
 
 class BoardPrimitives : public ::testing::Test, protected StandaloneBoard {
@@ -83,9 +74,7 @@ TEST(DrawSquare, PaintsExactlyItsClippedBlock) {
 
     fresh.board.DrawSquare(c.X, c.Y, c.Side, c.Shade);
 
-    const auto check = CheckOnlyBlockPainted(fresh.canvas, c.Painted, c.Colour);
-    EXPECT_EQ(check.Wrong, 0) << "first wrong pixel (" << check.FirstX << ", " << check.FirstY
-                              << ")";
+    EXPECT_EQ(CheckOnlyBlockPainted(fresh.canvas, c.Painted, c.Colour), "");
     const RectangleCall expected{c.X, c.Y, c.X + c.Side, c.Y + c.Side, c.Colour, c.Colour};
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], expected);
@@ -211,9 +200,7 @@ TEST_F(BoardPrimitives, RadiusFiveIsWhollyOutsideThePaintBox) {
       }
     }
   }
-  const auto check = CheckOnlyBlockPainted(canvas, {}, clBlack);
-  EXPECT_EQ(check.Wrong, 0) << "first changed pixel (" << check.FirstX << ", " << check.FirstY
-                            << ")";
+  EXPECT_EQ(CheckOnlyBlockPainted(canvas, {}, clBlack), "") << "a pixel changed";
 }
 
 TEST_F(BoardPrimitives, RingOneErasedAndRedrawnOnThePressedBoard) {
@@ -224,13 +211,13 @@ TEST_F(BoardPrimitives, RingOneErasedAndRedrawnOnThePressedBoard) {
 
   // The eight cells around the centre show their plain board shade; nothing else changed.
   std::int64_t wrong = 0;
-  for (std::int32_t y = 0; y < 450; ++y) {
-    for (std::int32_t x = 0; x < 450; ++x) {
+  for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
       const auto column = x / Cell;
       const auto row = y / Cell;
       const bool ringOne = std::max(std::abs(column - 4), std::abs(row - 4)) == 1;
       const Pixel expected = ringOne ? PixelOf(IsBlackCell(column, row) ? clBlack : clWhite)
-                                     : pressed[static_cast<std::size_t>(y * 450 + x)];
+                                     : pressed[static_cast<std::size_t>(y * canvas.Width() + x)];
       if (canvas.PixelAt(x, y) != expected && wrong++ == 0) {
         ADD_FAILURE() << "first wrong pixel after the erase: (" << x << ", " << y << ")";
       }

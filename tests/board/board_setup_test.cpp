@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "app/Form1Description.h"
 #include "board/BoardState.h"
 #include "platform/Canvas.h"
 #include "platform/Colour.h"
@@ -12,6 +13,7 @@
 #include "tests/board/BoardStatePrinting.h"
 #include "tests/board/FormRun.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/PictureDifference.h"
 
 namespace ringwave {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 using testing::FormRun;
 using testing::IsBlackCell;
 
-constexpr std::int32_t Side = 450;
+constexpr std::int32_t Side = PaintBox1Description.Width;
 constexpr std::int32_t Cell = 50;
 
 // The set-up's picture: each cell black where column + row is even, white otherwise, its top-left
@@ -39,15 +41,9 @@ std::vector<Pixel> SetUpPicture() {
 
 void ExpectSetUpPicture(const TCanvas& canvas) {
   static const std::vector<Pixel> expected = SetUpPicture();
-  const auto pixels = canvas.Pixels();
-  ASSERT_EQ(pixels.size(), expected.size());
-  const auto [wrong, wanted] = std::ranges::mismatch(pixels, expected);
-  if (wrong == pixels.end()) return;
-  const auto index = wrong - pixels.begin();
-  std::int64_t count = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) count += pixels[i] != expected[i] ? 1 : 0;
-  ADD_FAILURE() << count << " pixels differ from the set-up picture, the first at (" << index % Side
-                << ", " << index / Side << "): " << std::hex << *wrong << " instead of " << *wanted;
+  ASSERT_EQ(canvas.Pixels().size(), expected.size());
+  EXPECT_EQ(testing::PictureDifference(canvas.Pixels(), expected, Side), "")
+      << "against the set-up picture";
 }
 
 void ExpectSetUpVariables(const BoardState& state) {

@@ -15,6 +15,7 @@
 #include "tests/e2e/support/ReferenceAnimation.h"
 #include "tests/e2e/support/Snapshot.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/PictureDifference.h"
 
 namespace ringwave::e2e {
 
@@ -34,18 +35,12 @@ inline std::string Hex(std::uint32_t colour) {
   return text.str();
 }
 
-// Where a picture first departs from the expected one, for failure messages.
+// Where a picture departs from the expected one, for failure messages.
 inline std::string DifferenceFrom(const Image& shown, const Image& expected) {
-  const auto where = shown.FirstDifference(expected);
-  if (!where) return "no difference";
   if (shown.Width() != expected.Width() || shown.Height() != expected.Height()) {
     return "sizes differ";
   }
-  std::ostringstream text;
-  text << "first difference at (" << where->X << ", " << where->Y
-       << "): " << Hex(shown.At(where->X, where->Y)) << " shown, "
-       << Hex(expected.At(where->X, where->Y)) << " expected";
-  return text.str();
+  return testing::PictureDifference(shown.Pixels(), expected.Pixels(), shown.Width());
 }
 
 // How long a press may take to show: long enough for a busy machine, and a press that shows

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/BeatClock.h"
 #include "tests/e2e/AnimationWatch.h"
 #include "tests/e2e/support/XvfbSession.h"
 
@@ -14,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::SquareOffset;
 
-constexpr double BeatsPerSecond = 64;
+constexpr auto BeatsPerSecond = static_cast<double>(BeatClock::BeatsPerSecond);
 
 enum class Direction { Right, Down, Left, Up };
 

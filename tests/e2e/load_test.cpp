@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/BeatClock.h"
 #include "tests/e2e/AnimationWatch.h"
 #include "tests/e2e/support/XvfbSession.h"
 
@@ -19,7 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto Watch = 10s;
-constexpr std::int64_t BeatsPerSecond = 64;
 
 int CoresThisProcessMayUse() {
   cpu_set_t cores;
@@ -60,7 +60,7 @@ TEST(UnderLoad, WithEveryCoreBusyThePictureKeepsTheCellRuleAndTheRingsStayInStep
             << watched.count() << " s" << std::endl;
   RecordProperty("beats_per_second", std::to_string(static_cast<double>(beats) / watched.count()));
   // Slower is allowed; stopping is not.
-  EXPECT_GT(beats, BeatsPerSecond);
+  EXPECT_GT(beats, BeatClock::BeatsPerSecond);
   EXPECT_FALSE(program.WaitForExit(0ms));
   // The load was there for the whole watch, not only at its start.
   EXPECT_FALSE(load.WaitForExit(0ms)) << "stress-ng ended during the watch: " << load.Output();

@@ -17,8 +17,8 @@
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/ProgramUnderTest.h"
-#include "tests/e2e/support/ScratchDirectory.h"
 #include "tests/e2e/support/XvfbSession.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace ringwave::e2e {
 namespace {
@@ -136,7 +136,7 @@ class StartTest : public ::testing::TestWithParam<StartCase> {
     return text;
   }
 
-  ScratchDirectory scratch_;
+  testing::ScratchDirectory scratch_;
   RefusingWaylandDisplay wayland_{scratch_.Path()};
   RefusingXDisplay refusingX_;
   std::string absentX_ = AbsentXDisplay();

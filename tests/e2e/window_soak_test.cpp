@@ -158,10 +158,7 @@ class WindowSoak {
     while (true) {
       const PixelPoint point{.X = static_cast<int>(Pick(0, Form1ClientArea.Width - 1)),
                              .Y = static_cast<int>(Pick(0, Form1ClientArea.Height - 1))};
-      const bool onButton =
-          point.X >= Button1Area.X && point.X < Button1Area.X + Button1Area.Width &&
-          point.Y >= Button1Area.Y && point.Y < Button1Area.Y + Button1Area.Height;
-      if (!onButton) return point;
+      if (!Button1Area.Contains(point)) return point;
     }
   }
 

@@ -116,12 +116,14 @@ TEST_F(RealWindow, ClickElsewhereDoesNothing) {
   // Around the button, two pixels off each edge, and on the rest of the window.
   const Place places[] = {
       {"paint box", CentreOf(PaintBox1Area)},
-      {"strip right of the paint box", {495, 225}},
-      {"strip below the paint box", {84, 500}},
-      {"left of the button", {Button1Area.X - 2, 564}},
-      {"right of the button", {Button1Area.X + Button1Area.Width + 1, 564}},
-      {"above the button", {236, Button1Area.Y - 2}},
-      {"below the button", {236, Button1Area.Y + Button1Area.Height + 1}},
+      {"strip right of the paint box",
+       {(PaintBox1Area.Width + Form1ClientArea.Width) / 2, PaintBox1Area.Height / 2}},
+      {"strip below the paint box",
+       {Button1Area.X / 2, (PaintBox1Area.Height + Button1Area.Y) / 2}},
+      {"left of the button", {Button1Area.X - 2, CentreOf(Button1Area).Y}},
+      {"right of the button", {Button1Area.X + Button1Area.Width + 1, CentreOf(Button1Area).Y}},
+      {"above the button", {CentreOf(Button1Area).X, Button1Area.Y - 2}},
+      {"below the button", {CentreOf(Button1Area).X, Button1Area.Y + Button1Area.Height + 1}},
   };
   const ProgramUnderTest program(server_);
   const Image before = program.Screenshot();
@@ -137,9 +139,7 @@ TEST_F(RealWindow, ClickElsewhereDoesNothing) {
     int changed = 0;
     for (int y = 0; y < after.Height(); ++y) {
       for (int x = 0; x < after.Width(); ++x) {
-        const bool onButton = x >= Button1Area.X && x < Button1Area.X + Button1Area.Width &&
-                              y >= Button1Area.Y && y < Button1Area.Y + Button1Area.Height;
-        if (!onButton && after.At(x, y) != before.At(x, y)) ++changed;
+        if (!Button1Area.Contains({x, y}) && after.At(x, y) != before.At(x, y)) ++changed;
       }
     }
     EXPECT_EQ(changed, 0) << "pixels changed outside the button";

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/Form1.h"
+#include "app/Form1Description.h"
 #include "platform/qt/QtBackend.h"
 #include "tests/e2e/support/Image.h"
 #include "tests/e2e/support/XConnection.h"
@@ -30,7 +31,7 @@ using namespace std::chrono_literals;
 XvfbSession* Server = nullptr;
 QtBackend* Platform = nullptr;
 
-constexpr int BoardSide = 450;
+constexpr int BoardSide = PaintBox1Description.Width;
 // A paint takes milliseconds; the limit is for a busy machine.
 constexpr int PaintLimitMs = 10000;
 

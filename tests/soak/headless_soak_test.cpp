@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/HeadlessForm1.h"
 #include "tests/soak/LiveHeap.h"
 #include "tests/support/BoardReading.h"
 #include "tests/support/EnvironmentNumber.h"
@@ -66,10 +65,8 @@ TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
   ASSERT_TRUE(seed) << "RINGWAVE_SOAK_SEED must be a positive whole number";
   std::cout << "soak: " << *beats << " beats, seed " << *seed << std::endl;
 
-  HeadlessBackend backend;
-  TApplication application(backend);
-  auto& form = CreateFreshForm1(application);
-  const TCanvas& canvas = form.PaintBox1->Canvas;
+  HeadlessForm1 run;
+  const TCanvas& canvas = run.Canvas();
 
   std::mt19937 random(*seed);
   std::uniform_int_distribution<std::int64_t> pressGap(0, LongestPressGap);
@@ -91,7 +88,7 @@ TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
 
   for (std::int64_t served = 0; served < *beats;) {
     while (served == nextPress) {
-      form.Button1->Click();
+      run.Press();
       ++presses;
       lastPress = served;
       turnDueAt = 0;
@@ -105,7 +102,7 @@ TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
       nextPress = served + pressGap(random);
     }
 
-    backend.ServeBeat();
+    run.ServeBeat();
     ++served;
 
     if (turnDueAt == served) {
@@ -140,7 +137,7 @@ TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
             << heapGrowth << " more later; resident " << residentBaseline / 1024 << " KiB after "
             << "warm-up, " << ResidentBytes() / 1024 << " KiB at the end" << std::endl;
 
-  EXPECT_TRUE(backend.Errors().empty()) << backend.Errors().front();
+  EXPECT_TRUE(run.Platform().Errors().empty()) << run.Platform().Errors().front();
   ASSERT_GT(presses, 0) << "too few beats for a press";
   ASSERT_GT(turnsCompared, 0) << "too few beats to compare a full turn";
   ASSERT_TRUE(heapBaseline) << "too few beats to measure the heap after warm-up";

@@ -6,6 +6,9 @@
 #include <limits>
 #include <map>
 
+#include "app/Form1Description.h"
+#include "tools/capture/IconSides.h"
+#include "tools/capture/TraceWriter.h"
 #include "tools/capture/Version.h"
 
 namespace ringwave::capture {
@@ -33,7 +36,7 @@ there is one press at 0. A press runs the button's own handler, with the same ti
 --order picks which of the timers due in a beat is served first: recent, the program's own (the
 timer enabled most recently); timer1 (Timer1 first); timer3 (Timer3 first).
 
---png writes the paint box after the last beat as a 450 x 450 8-bit RGB PNG. --frames writes one
+--png writes the paint box after the last beat as a @PAINT_BOX_SIZE@ 8-bit RGB PNG. --frames writes one
 such PNG after beat 0 and after every K-th beat, named frame-NNNNNN.png by the beat, six digits,
 zero-padded; DIR is created if missing.
 
@@ -43,15 +46,14 @@ slow down shorter ones); its delays are rounded so that it lasts N/64 seconds, a
 shows the same as the one before merges into its delay.
 
 --trace writes CSV, one row for every handler call in the order they ran, under the one-line header
-  beat,handler,PosX,PosY,OddCentreX,OddCentreY,EvenOffsetX,EvenOffsetY,OddOffsetX,OddOffsetY,
-  EvenShade,OddShade,CellSize,EvenRing,OddRing,Phase,WalkX,WalkY,WalkLimit,Timer1,Timer3,Rectangles
+@TRACE_HEADER@
 beat is the beat of a tick (the first beat is 1) or, for a press, the number of beats served
 before it; handler is Button1Click, Timer1Timer or Timer3Timer; the board variables are their
 values when the handler returns; Timer1 and Timer3 are 1 when enabled after the handler, else 0;
 Rectangles is the number of Rectangle calls the handler made.
 
 --icon writes the program icon from the last picture: its top-left 8 x 8 cells, scaled by
-nearest neighbour to 16, 32, 48, 64, 128 and 256 pixels square (whole pixels per cell at every
+nearest neighbour to @ICON_SIDES@ pixels square (whole pixels per cell at every
 size), as DIR/NxN/apps/ringwave.png.
 
 --video writes a video through FFmpeg's libraries, one frame for every beat at 64 frames a second,
@@ -103,10 +105,47 @@ std::string QualityHelp() {
   return text;
 }
 
+// The trace's header as the help shows it: indented, and wrapped after a comma to keep within the
+// help's 99 columns.
+std::string TraceHeaderHelp() {
+  constexpr std::size_t HelpWidth = 99;
+  const std::string indent = "  ";
+  std::string text;
+  std::string line = indent;
+  std::string_view rest = TraceWriter::Header;
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    const auto field = rest.substr(0, comma == std::string_view::npos ? rest.size() : comma + 1);
+    if (line.size() + field.size() > HelpWidth) {
+      text += line + "\n";
+      line = indent;
+    }
+    line += field;
+    rest.remove_prefix(field.size());
+  }
+  return text + line;
+}
+
+// The icon's sides as the help lists them: "16, 32 and 64".
+std::string IconSidesHelp() {
+  std::string text;
+  for (std::size_t i = 0; i < IconSides.size(); ++i) {
+    if (i > 0) text += i + 1 == IconSides.size() ? " and " : ", ";
+    text += std::to_string(IconSides[i]);
+  }
+  return text;
+}
+
 std::string Footer() {
   std::string text(Details);
-  const std::string_view mark = "@QUALITY@";
-  text.replace(text.find(mark), mark.size(), QualityHelp());
+  const auto fill = [&text](std::string_view mark, const std::string& help) {
+    text.replace(text.find(mark), mark.size(), help);
+  };
+  fill("@PAINT_BOX_SIZE@", std::to_string(PaintBox1Description.Width) + " x " +
+                               std::to_string(PaintBox1Description.Height));
+  fill("@TRACE_HEADER@", TraceHeaderHelp());
+  fill("@ICON_SIDES@", IconSidesHelp());
+  fill("@QUALITY@", QualityHelp());
   return text;
 }
 

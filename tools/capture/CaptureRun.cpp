@@ -2,9 +2,8 @@
 
 namespace ringwave::capture {
 
-CaptureRun::CaptureRun(ServiceOrder order)
-    : backend_(order), application_(backend_), form_(CreateFreshForm1(application_)) {
-  application_.AfterHandler = [this](const TNotifyEvent& handler) { HandlerDone(handler); };
+CaptureRun::CaptureRun(ServiceOrder order) : run_(order) {
+  run_.Application().AfterHandler = [this](const TNotifyEvent& handler) { HandlerDone(handler); };
 }
 
 void CaptureRun::HandlerDone(const TNotifyEvent& handler) {
@@ -16,8 +15,8 @@ void CaptureRun::HandlerDone(const TNotifyEvent& handler) {
     OnHandler({.Beat = beat_,
                .Handler = handler.Name(),
                .Board = BoardVariables,
-               .Timer1 = form_.Timer1->Enabled(),
-               .Timer3 = form_.Timer3->Enabled(),
+               .Timer1 = run_.Form().Timer1->Enabled(),
+               .Timer3 = run_.Form().Timer3->Enabled(),
                .Rectangles = rectangles - rectanglesBefore_});
   }
   rectanglesBefore_ = rectangles;
@@ -27,8 +26,8 @@ RunSummary CaptureRun::Serve(std::int32_t beats, std::span<const std::int32_t> p
   auto press = presses.begin();
   for (std::int64_t beat = 0; beat <= beats; ++beat) {
     beat_ = static_cast<std::int32_t>(beat);
-    if (beat > 0) backend_.ServeBeat();
-    for (; press != presses.end() && *press == beat; ++press) form_.Button1->Click();
+    if (beat > 0) run_.ServeBeat();
+    for (; press != presses.end() && *press == beat; ++press) run_.Press();
     if (OnBeat) OnBeat(beat_, Canvas());
   }
   return {

@@ -5,8 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/HeadlessForm1.h"
 
 namespace ringwave::capture {
 
@@ -28,9 +27,8 @@ struct RunSummary {
   std::uint64_t Rectangles = 0;
 };
 
-// The program's own main window on the headless backend, started as the program starts: board
-// variables zero, both timers off, the paint box in the window's background. Only one may exist
-// at a time, since the board variables are the program's one shared set.
+// The program's own main window on the headless backend, as the program starts it, served beat by
+// beat with a report of every handler and every beat. Only one may exist at a time.
 class CaptureRun {
  public:
   explicit CaptureRun(ServiceOrder order);
@@ -45,16 +43,14 @@ class CaptureRun {
   // that many beats.
   RunSummary Serve(std::int32_t beats, std::span<const std::int32_t> presses);
 
-  const TCanvas& Canvas() const { return form_.PaintBox1->Canvas; }
+  const TCanvas& Canvas() const { return run_.Canvas(); }
   // The window's background, which the paint box shows before the first press.
-  TColor BackgroundColour() const { return backend_.WindowColour(); }
+  TColor BackgroundColour() const { return run_.Platform().WindowColour(); }
 
  private:
   void HandlerDone(const TNotifyEvent& handler);
 
-  HeadlessBackend backend_;
-  TApplication application_;
-  TForm1& form_;
+  HeadlessForm1 run_;
   std::int32_t beat_ = 0;
   std::uint64_t rectanglesBefore_ = 0;
   std::int32_t phaseBefore_ = 0;

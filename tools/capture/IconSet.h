@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 
-namespace ringwave::capture {
+// IconSides: the sides, in pixels, the program icon is made in, from the build.
+#include "tools/capture/IconSides.h"
 
-// The sides, in pixels, the program icon is made in.
-inline constexpr std::array<std::int32_t, 6> IconSides{16, 32, 48, 64, 128, 256};
+namespace ringwave::capture {
 
 // Where the icon of that side goes below a hicolor-style directory: NxN/apps/ringwave.png.
 std::filesystem::path IconPath(const std::filesystem::path& directory, std::int32_t side);

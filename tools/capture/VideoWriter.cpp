@@ -19,6 +19,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/BeatClock.h"
+#include "tools/capture/FfmpegDeleters.h"
 
 namespace ringwave::capture {
 
@@ -40,23 +41,11 @@ std::string ErrorText(int error) {
   return text.data();
 }
 
-struct CodecContextDeleter {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
 struct FormatContextDeleter {
   void operator()(AVFormatContext* context) const {
     if (context->pb != nullptr) avio_closep(&context->pb);
     avformat_free_context(context);
   }
-};
-struct FrameDeleter {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerDeleter {
-  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
 struct DictionaryDeleter {
   void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }

@@ -40,16 +40,6 @@ bool Image::IsUniform(PixelBox box, std::uint32_t colour) const {
   return true;
 }
 
-std::optional<PixelPoint> Image::FirstDifference(const Image& other) const {
-  if (width_ != other.width_ || height_ != other.height_) return PixelPoint{};
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      if (At(x, y) != other.At(x, y)) return PixelPoint{x, y};
-    }
-  }
-  return std::nullopt;
-}
-
 void PrintTo(const Image& image, std::ostream* stream) {
   *stream << image.Width() << " x " << image.Height() << " picture";
 }

@@ -1,25 +1,27 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <vector>
 
 namespace ringwave::e2e {
 
 // A block of pixels: screen pixels of the X server, or pixels inside a window's client area.
+struct PixelPoint {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const PixelPoint&) const = default;
+};
+
 struct PixelBox {
   int X = 0;
   int Y = 0;
   int Width = 0;
   int Height = 0;
+  bool Contains(PixelPoint point) const {
+    return point.X >= X && point.X < X + Width && point.Y >= Y && point.Y < Y + Height;
+  }
   bool operator==(const PixelBox&) const = default;
-};
-
-struct PixelPoint {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const PixelPoint&) const = default;
 };
 
 // A picture taken from the screen, one 0xFFRRGGBB value a pixel, row by row: the layout of the
@@ -40,9 +42,6 @@ class Image {
   Image Cropped(PixelBox box) const;
   // True when every pixel of the box has the colour.
   bool IsUniform(PixelBox box, std::uint32_t colour) const;
-  // The first pixel, row by row, where the two pictures differ; nullopt when they are equal.
-  // Pictures of different sizes differ at (0, 0).
-  std::optional<PixelPoint> FirstDifference(const Image& other) const;
 
   bool operator==(const Image&) const = default;
 

@@ -1,23 +1,14 @@
 #include "tests/e2e/support/ReferenceAnimation.h"
 
 #include <algorithm>
-#include <span>
 #include <stdexcept>
 
-#include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "app/HeadlessForm1.h"
+#include "tests/support/PictureHash.h"
 
 namespace ringwave::e2e {
 
 namespace {
-
-// Frames are told apart by a 64-bit FNV-1a hash of their pixels: a thousand frames of the same
-// board pattern never collide in practice, and keeping every frame itself would take a gigabyte.
-std::uint64_t HashOf(std::span<const std::uint32_t> pixels) {
-  std::uint64_t hash = 0xcbf29ce484222325u;
-  for (const std::uint32_t pixel : pixels) hash = (hash ^ pixel) * 0x100000001b3u;
-  return hash;
-}
 
 Image PictureOf(const TCanvas& canvas) {
   const auto pixels = canvas.Pixels();
@@ -27,20 +18,19 @@ Image PictureOf(const TCanvas& canvas) {
 }  // namespace
 
 ReferenceAnimation::ReferenceAnimation() {
-  HeadlessBackend platform;
-  TApplication application(platform);
-  auto& form = CreateFreshForm1(application);
-  form.Button1->Click();
-  const TCanvas& canvas = form.PaintBox1->Canvas;
+  HeadlessForm1 run;
+  run.Press();
+  const TCanvas& canvas = run.Canvas();
   pressedBoard_ = PictureOf(canvas);
-  frameHashes_.push_back(HashOf(canvas.Pixels()));
+  frameHashes_.push_back(testing::PictureHash(canvas.Pixels()));
   for (std::int64_t beat = 1; beat < 2 * BeatsInATurn; ++beat) {
-    platform.ServeBeat();
-    frameHashes_.push_back(HashOf(canvas.Pixels()));
+    run.ServeBeat();
+    frameHashes_.push_back(testing::PictureHash(canvas.Pixels()));
   }
   // The second turn stands for every later one: it must be where the animation already repeats.
-  platform.ServeBeat();
-  if (HashOf(canvas.Pixels()) != frameHashes_[static_cast<std::size_t>(BeatsInATurn)]) {
+  run.ServeBeat();
+  if (testing::PictureHash(canvas.Pixels()) !=
+      frameHashes_[static_cast<std::size_t>(BeatsInATurn)]) {
     throw std::logic_error("the headless animation does not repeat after its first turn");
   }
 }
@@ -56,7 +46,7 @@ std::optional<ReferenceAnimation::Place> ReferenceAnimation::Find(const Image& p
   if (paintBox.Width() != pressedBoard_.Width() || paintBox.Height() != pressedBoard_.Height()) {
     return std::nullopt;
   }
-  const std::uint64_t hash = HashOf(paintBox.Pixels());
+  const std::uint64_t hash = testing::PictureHash(paintBox.Pixels());
   from = std::max<std::int64_t>(from, 0);
   // Past the recorded beats, one turn from any beat holds every picture of the animation.
   const auto end = std::max(static_cast<std::int64_t>(frameHashes_.size()), from + BeatsInATurn);

@@ -35,7 +35,8 @@ class ReferenceAnimation {
  private:
   std::uint64_t HashAt(std::int64_t beat) const;
 
-  std::vector<std::uint64_t> frameHashes_;  // one a beat, from beat 0
+  // One a beat, from beat 0: hashes, since a thousand frames themselves would take a gigabyte.
+  std::vector<std::uint64_t> frameHashes_;
   Image pressedBoard_;
 };
 

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/e2e/support/Form1Layout.h"
+
 namespace ringwave::e2e {
 
 namespace {
@@ -120,7 +122,8 @@ SwaySession::SwaySession() {
             "default_border none\n"
             "default_floating_border none\n"
             "output HEADLESS-1 resolution 1920x1080 position 0 0 bg #336699 solid_color\n"
-            "for_window [app_id=\"ringwave\"] floating enable, move absolute position 771 35\n";
+            "for_window [app_id=\"ringwave\"] floating enable, move absolute position "
+         << Form1ClientArea.X << " " << Form1ClientArea.Y << "\n";
   }
   std::filesystem::permissions(config, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::owner_write |

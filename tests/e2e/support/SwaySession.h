@@ -10,7 +10,7 @@
 
 #include "tests/e2e/support/ChildProcess.h"
 #include "tests/e2e/support/Image.h"
-#include "tests/e2e/support/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace ringwave::e2e {
 
@@ -57,7 +57,7 @@ class SwaySession {
   // Runs a client tool to its end and returns its output; throws when it fails.
   std::string RunClient(const std::vector<std::string>& arguments, const std::string& name) const;
 
-  ScratchDirectory scratch_;
+  testing::ScratchDirectory scratch_;
   std::filesystem::path runtime_;
   std::filesystem::path clientRuntime_;
   std::filesystem::path socket_;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/e2e/support/ChildProcess.h"
-#include "tests/e2e/support/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace ringwave::e2e {
 
@@ -34,7 +34,7 @@ class XvfbSession {
 
  private:
   ScreenSize screen_;
-  ScratchDirectory scratch_;
+  testing::ScratchDirectory scratch_;
   std::unique_ptr<ChildProcess> server_;
   std::string display_;
 };

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "app/Form1Description.h"
+#include "app/HeadlessForm1.h"
+#include "platform/BeatClock.h"
 #include "tools/capture/tests/CaptureTestSupport.h"
 
 namespace ringwave::capture::testing {
@@ -103,15 +106,15 @@ DecodedGif Decode(const std::filesystem::path& path) {
   return decoded;
 }
 
-// A beat's place in time, in hundredths of a second, at 64 beats a second.
+// A beat's place in time, in hundredths of a second.
 std::int64_t CentisecondsAt(std::int64_t beat) {
-  return std::lround(static_cast<double>(beat) * 100 / 64);
+  return std::lround(static_cast<double>(beat) * 100 / BeatClock::BeatsPerSecond);
 }
 
 // What the GIF should show: the picture after every second beat, the last one kept at least two
 // beats, each differing from the one before.
 std::vector<Frame> ExpectedFrames(const GifCase& run) {
-  ReferenceRun reference(run.Order);
+  HeadlessForm1 reference(run.Order);
   std::vector<Frame> frames;
   for (std::int32_t beat = 0; beat <= run.Beats; ++beat) {
     if (beat > 0) reference.ServeBeats(1);
@@ -136,8 +139,8 @@ TEST_P(CaptureGifTest, DecodesToTheRunsPicturesAtItsRealSpeed) {
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
 
   const auto gif = Decode(scratch / "run.gif");
-  EXPECT_EQ(gif.Width, 450);
-  EXPECT_EQ(gif.Height, 450);
+  EXPECT_EQ(gif.Width, PaintBox1Description.Width);
+  EXPECT_EQ(gif.Height, PaintBox1Description.Height);
   EXPECT_TRUE(gif.LoopsForever);
 
   const auto expected = ExpectedFrames(run);
@@ -149,7 +152,7 @@ TEST_P(CaptureGifTest, DecodesToTheRunsPicturesAtItsRealSpeed) {
     EXPECT_GE(gif.Delays[i], 2);
   }
   const auto length = static_cast<double>(gif.Frames.back().StartCentiseconds + gif.Delays.back());
-  const double realLength = run.Beats * 100.0 / 64;
+  const double realLength = run.Beats * 100.0 / BeatClock::BeatsPerSecond;
   EXPECT_NEAR(length, realLength, realLength / 100);
 }
 

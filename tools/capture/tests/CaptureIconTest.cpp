@@ -3,11 +3,13 @@
 #include <QImage>
 #include <string>
 
+#include "tools/capture/IconSides.h"
+
 namespace ringwave::capture::testing {
 namespace {
 
 // The program's icon at each size it comes in, as embedded in the program.
-class ProgramIconTest : public ::testing::TestWithParam<int> {};
+class ProgramIconTest : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(ProgramIconTest, ShowsThePressedBoardWithWholePixelCells) {
   const int side = GetParam();
@@ -30,7 +32,7 @@ TEST_P(ProgramIconTest, ShowsThePressedBoardWithWholePixelCells) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySize, ProgramIconTest, ::testing::Values(16, 32, 48, 64, 128, 256));
+INSTANTIATE_TEST_SUITE_P(EverySize, ProgramIconTest, ::testing::ValuesIn(IconSides));
 
 }  // namespace
 }  // namespace ringwave::capture::testing

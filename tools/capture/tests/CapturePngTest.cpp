@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include "app/Form1Description.h"
+#include "app/HeadlessForm1.h"
+#include "tests/support/PictureDifference.h"
 #include "tools/capture/tests/CaptureTestSupport.h"
 
 namespace ringwave::capture::testing {
@@ -48,24 +51,13 @@ void PrintTo(const RunCase& run, std::ostream* out) {
   for (const auto press : run.Presses) *out << " --press " << press;
 }
 
-// The first pixel where two pictures differ, or empty when they agree.
+// Where a picture of the paint box departs from the expected one, or empty when they agree.
 std::string FirstDifference(const std::vector<Pixel>& actual, const std::vector<Pixel>& expected) {
-  if (actual.size() != expected.size()) {
-    return "size " + std::to_string(actual.size()) + " instead of " +
-           std::to_string(expected.size());
-  }
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] == expected[i]) continue;
-    std::ostringstream text;
-    text << "pixel (" << i % 450 << ", " << i / 450 << ") is " << std::hex << actual[i]
-         << " instead of " << expected[i];
-    return text.str();
-  }
-  return {};
+  return ringwave::testing::PictureDifference(actual, expected, PaintBox1Description.Width);
 }
 
 std::vector<Pixel> ReferencePicture(ServiceOrder order, const RunCase& run) {
-  ReferenceRun reference(order);
+  HeadlessForm1 reference(order);
   const std::vector<std::int32_t> presses = run.Presses.empty() ? std::vector{0} : run.Presses;
   std::int32_t served = 0;
   for (const auto press : presses) {
@@ -91,7 +83,9 @@ TEST_P(CapturePngTest, EqualsTheHeadlessSurfaceAfterTheSameRun) {
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
   EXPECT_EQ(result.Out, "");
   EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"board.png"});
-  EXPECT_EQ(ReadPngHeader(scratch / "board.png"), (PngHeader{450, 450, 8, 2}));
+  EXPECT_EQ(ReadPngHeader(scratch / "board.png"),
+            (PngHeader{static_cast<std::uint32_t>(PaintBox1Description.Width),
+                       static_cast<std::uint32_t>(PaintBox1Description.Height), 8, 2}));
   EXPECT_EQ(
       FirstDifference(ReadPngPixels(scratch / "board.png"), ReferencePicture(order.Order, run)),
       "");
@@ -113,7 +107,7 @@ TEST(CaptureFramesTest, WritesBeatZeroAndEveryKthBeatAsTheSurfaceStoodThen) {
                                    "out", "out/frames", "out/frames/frame-000000.png",
                                    "out/frames/frame-000040.png", "out/frames/frame-000080.png"}));
 
-  ReferenceRun reference(ServiceOrder::MostRecentlyEnabledFirst);
+  HeadlessForm1 reference(ServiceOrder::MostRecentlyEnabledFirst);
   const auto frame = [&](const char* name) { return ReadPngPixels(scratch / "out/frames" / name); };
   EXPECT_EQ(FirstDifference(frame("frame-000000.png"), reference.Picture()), "");
   reference.ServeBeats(30);
@@ -130,7 +124,7 @@ TEST(CaptureFramesTest, WritesEveryBeatByDefault) {
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
   EXPECT_EQ(scratch.Entries(), (std::vector<std::string>{"frame-000000.png", "frame-000001.png",
                                                          "frame-000002.png", "frame-000003.png"}));
-  ReferenceRun reference(ServiceOrder::MostRecentlyEnabledFirst);
+  HeadlessForm1 reference(ServiceOrder::MostRecentlyEnabledFirst);
   reference.Press();
   reference.ServeBeats(3);
   EXPECT_EQ(FirstDifference(ReadPngPixels(scratch / "frame-000003.png"), reference.Picture()), "");

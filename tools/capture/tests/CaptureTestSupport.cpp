@@ -1,11 +1,9 @@
 #include "tools/capture/tests/CaptureTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <QImage>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -36,28 +34,6 @@ std::string Contents(const std::filesystem::path& path) {
 
 }  // namespace
 
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "capture-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
-  path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchDirectory::Entries() const {
-  std::vector<std::string> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-    entries.push_back(std::filesystem::relative(entry.path(), path_).string());
-  }
-  std::ranges::sort(entries);
-  return entries;
-}
-
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
                           const ScratchDirectory& scratch, const std::string& setup) {
   // The captured streams live outside the scratch directory, which tests expect to stay empty.
@@ -72,14 +48,6 @@ ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
   result.Out = Contents(streams / "out");
   result.Error = Contents(streams / "err");
   return result;
-}
-
-ReferenceRun::ReferenceRun(ServiceOrder order)
-    : backend_(order), application_(backend_), form_(CreateFreshForm1(application_)) {}
-
-std::vector<Pixel> ReferenceRun::Picture() const {
-  const auto pixels = Canvas().Pixels();
-  return {pixels.begin(), pixels.end()};
 }
 
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path) {

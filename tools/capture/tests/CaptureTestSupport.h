@@ -5,27 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/Canvas.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace ringwave::capture::testing {
 
-// A fresh directory for one test's files, removed with everything in it at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  // Every file and directory below it, relative to it, sorted.
-  std::vector<std::string> Entries() const;
-
- private:
-  std::filesystem::path path_;
-};
+using ringwave::testing::ScratchDirectory;
 
 struct ToolResult {
   int ExitCode = -1;
@@ -37,22 +22,6 @@ struct ToolResult {
 // commands of setup (limits such as ulimit, which the tool inherits).
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
                           const ScratchDirectory& scratch, const std::string& setup = {});
-
-// The program's main window on the headless backend, driven directly, for comparison with what
-// the tool writes. Only one may exist at a time.
-class ReferenceRun {
- public:
-  explicit ReferenceRun(ServiceOrder order);
-  void Press() { form_.Button1->Click(); }
-  void ServeBeats(std::int64_t beats) { backend_.ServeBeats(beats); }
-  const TCanvas& Canvas() const { return form_.PaintBox1->Canvas; }
-  std::vector<Pixel> Picture() const;
-
- private:
-  HeadlessBackend backend_;
-  TApplication application_;
-  TForm1& form_;
-};
 
 // A PNG file's pixels as 0xFFRRGGBB, row by row; empty when it cannot be read.
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path);

@@ -4,11 +4,14 @@
 #include <map>
 #include <sstream>
 
+#include "app/HeadlessForm1.h"
 #include "tools/capture/tests/CaptureTestSupport.h"
 
 namespace ringwave::capture::testing {
 namespace {
 
+// Written out again on purpose, apart from the tool's own: the file format a reader of the trace
+// relies on, which a change to the tool must not move.
 const std::string Header =
     "beat,handler,PosX,PosY,OddCentreX,OddCentreY,EvenOffsetX,EvenOffsetY,OddOffsetX,OddOffsetY,"
     "EvenShade,OddShade,CellSize,EvenRing,OddRing,Phase,WalkX,WalkY,WalkLimit,Timer1,Timer3,"
@@ -167,7 +170,7 @@ TEST(CaptureTraceTest, RowsFollowTheHandlersAsTheyRan) {
 
   // The last row holds the board as the same run leaves it, and the rows account for every
   // Rectangle call.
-  ReferenceRun reference(ServiceOrder::MostRecentlyEnabledFirst);
+  HeadlessForm1 reference(ServiceOrder::MostRecentlyEnabledFirst);
   reference.Press();
   reference.ServeBeats(100);
   reference.Press();
@@ -203,7 +206,7 @@ TEST(CaptureSummaryTest, WithoutOutputsTellsBeatsSweepsAndRectangles) {
   const ScratchDirectory scratch;
   const auto result = RunCaptureTool({"--beats", "317"}, scratch);
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
-  ReferenceRun reference(ServiceOrder::MostRecentlyEnabledFirst);
+  HeadlessForm1 reference(ServiceOrder::MostRecentlyEnabledFirst);
   reference.Press();
   reference.ServeBeats(317);
   EXPECT_EQ(result.Out, "317 beats served, 4 sweeps completed, " +

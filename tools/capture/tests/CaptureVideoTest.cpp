@@ -14,13 +14,16 @@ extern "C" {
 #include <limits>
 #include <memory>
 
+#include "app/Form1Description.h"
+#include "app/HeadlessForm1.h"
 #include "tests/support/BoardReading.h"
+#include "tools/capture/FfmpegDeleters.h"
 #include "tools/capture/tests/CaptureTestSupport.h"
 
 namespace ringwave::capture::testing {
 namespace {
 
-constexpr int Side = 450;
+constexpr int Side = PaintBox1Description.Width;
 
 enum class Fidelity { Exact, Close };
 
@@ -83,18 +86,6 @@ void PrintTo(const VideoCase& run, std::ostream* out) {
 struct FormatCloser {
   void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
-struct CodecFreer {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
 
 // A video file as FFmpeg's libraries read it back.
 struct DecodedVideo {
@@ -124,16 +115,16 @@ DecodedVideo Decode(const std::filesystem::path& path) {
   const int index = av_find_best_stream(container.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   Check(index, "av_find_best_stream");
   const auto* stream = container->streams[index];
-  const std::unique_ptr<AVCodecContext, CodecFreer> codec(avcodec_alloc_context3(decoder));
+  const std::unique_ptr<AVCodecContext, CodecContextDeleter> codec(avcodec_alloc_context3(decoder));
   Check(avcodec_parameters_to_context(codec.get(), stream->codecpar), "parameters");
   Check(avcodec_open2(codec.get(), decoder, nullptr), "avcodec_open2");
 
   DecodedVideo video;
   video.FrameRate = stream->r_frame_rate;
   video.TimeBase = stream->time_base;
-  const std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-  const std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-  std::unique_ptr<SwsContext, ScalerFreer> scaler;
+  const std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+  const std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+  std::unique_ptr<SwsContext, ScalerDeleter> scaler;
   const auto receive = [&] {
     while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
       if (frame->width != Side || frame->height != Side) throw std::runtime_error("frame size");
@@ -214,7 +205,7 @@ std::vector<std::string> TopLevelBoxes(const std::filesystem::path& path) {
 
 // The picture the window shows during each beat's 1/64 s: the paint box after beats 0 to N-1.
 std::vector<std::vector<Pixel>> ExpectedPictures(const VideoCase& run) {
-  ReferenceRun reference(run.Order);
+  HeadlessForm1 reference(run.Order);
   std::vector<std::vector<Pixel>> pictures;
   for (std::int32_t beat = 0; beat < run.Beats; ++beat) {
     if (beat > 0) reference.ServeBeats(1);

@@ -1,0 +1,35 @@
+#include "tests/support/PictureDifference.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
+
+namespace ringwave::testing {
+
+namespace {
+
+std::string Hex(std::uint32_t value) {
+  std::ostringstream text;
+  text << "0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << value;
+  return text.str();
+}
+
+}  // namespace
+
+std::string PictureDifference(std::span<const std::uint32_t> shown,
+                              std::span<const std::uint32_t> expected, std::int32_t width) {
+  if (shown.size() != expected.size()) {
+    return std::to_string(shown.size()) + " pixels instead of " + std::to_string(expected.size());
+  }
+  const auto [first, firstExpected] = std::ranges::mismatch(shown, expected);
+  if (first == shown.end()) return {};
+  const auto index = first - shown.begin();
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) count += shown[i] != expected[i] ? 1 : 0;
+  std::ostringstream text;
+  text << count << " pixels differ, the first at (" << index % width << ", " << index / width
+       << "): " << Hex(*first) << " instead of " << Hex(*firstExpected);
+  return text.str();
+}
+
+}  // namespace ringwave::testing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/BaselineWindow.h"
 
 #include <sys/timerfd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How close rendering in memory comes to what the pixels themselves cost: one full turn of the
 // animation on the headless backend, against the bare fill of the very rectangles that turn
 // draws, recorded once, into a buffer of the same size. Prints both and their ratio. On a busy

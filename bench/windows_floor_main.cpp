@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for measuring ringwave.exe against, over the same Windows API: a window like
 // ringwave's ("Form1"'s place and client size, a 450 x 450 picture in a DIB section at its
 // top-left corner, a button below it) whose picture changes one 25 x 25 square every beat, on a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 # Fails unless PROGRAM imports only DLLs that every Windows has, none of the calls that the program
 # looks up at run time because older Windows lacks them, and carries its icon, version information

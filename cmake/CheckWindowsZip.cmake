@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the Windows ZIP with CPack in a scratch directory and fails unless it holds the program,
 # the read-me and, where the source tree has one, the licence, all in one top-level folder.
 #   cmake -DCPACK=cpack -DBUILD=build-windows -DSOURCE=. -DNAME=ringwave-1.0.0-windows-x86_64

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, and the Debian package CPack makes of it. Included last from
 # the top-level CMakeLists.txt, so that every target it may install exists by then.
 include(GNUInstallDirs)

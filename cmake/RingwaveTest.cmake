@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # ringwave_test(<name> <tier> SOURCES <file>... [LIBRARIES <library>...] [ENVIRONMENT <VAR=value>...]
 #               [TIMING <gtest filter>])
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows build, included from the top-level CMakeLists.txt instead of the Qt, X11 and Linux
 # parts: the backend over the Windows API, ringwave.exe with its resources, the unit tests that need
 # no Qt (run through Wine when cross-built) and the ZIP package.

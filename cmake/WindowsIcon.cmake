@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Renders the program icon with the capture tool and assembles it into one .ico. MODE write puts it
 # at ICON; MODE check fails when ICON differs from it.
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows tier of the Linux build (label windows): it cross-builds ringwave.exe and its tests
 # with MinGW-w64 into RINGWAVE_WINDOWS_BUILD, runs those tests through Wine, and runs the real-window
 # tests against ringwave.exe under Wine. Each Wine run has the build's own prefix and wineserver

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building for 64-bit Windows with MinGW-w64 on Linux:
 #   cmake --preset windows   (or -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
 # The -posix compilers: the win32 thread model has no std::mutex, which GoogleTest needs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/BeatClock.h"
 
 #include <algorithm>

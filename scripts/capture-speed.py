@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Prints how many beats a second ringwave-capture renders for --png of 100,000 beats, against two
 baselines measured in the same run: the tool with no output at all, and the bare fill of a full
 turn's rectangles (from ringwave-bench). Then the same for --video of a full turn and of ten turns

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints how much CPU time ringwave spends while it waits for the first press: it starts the
 # program under an Xvfb of its own, lets start-up settle, then reads the process's CPU time and
 # wake-ups (context switches, all threads) from /proc before and after the wait.

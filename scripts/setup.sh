@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what building and testing ringwave needs on Debian 12; given a configure preset of
 # CMakePresets.json, then configures and builds it. RINGWAVE_CMAKE_ARGS holds further arguments
 # for the configure step, split at spaces.

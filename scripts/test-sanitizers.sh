@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset, in
 # build-asan/) and runs the whole test suite there tier by tier (the asan workflow). Arguments go
 # to ctest instead, which then runs what they choose.

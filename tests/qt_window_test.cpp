@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window on the Qt backend, in process, on Qt's offscreen platform. The offscreen
 // platform draws the button in its own style and font, so pixel checks look only at the drawing
 // surface and the window's background.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/DefaultClockSource.h"
 #include "platform/qt/TimerFdClockSource.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/SharedMemoryView.h"
 
 #include <QtGui/qguiapplication_platform.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/TimerFdClockSource.h"
 
 #include <sys/timerfd.h>

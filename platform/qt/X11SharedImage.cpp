@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/X11SharedImage.h"
 
 #include <sys/ipc.h>

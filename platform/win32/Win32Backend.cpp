@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/Win32Backend.h"
 
 // The common controls' header needs the types of windows.h before it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/board/FormRun.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animation as seen from outside, in screenshots of the real window.
 #include <gtest/gtest.h>
 

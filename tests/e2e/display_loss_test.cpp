@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on its own Xvfb; the X server then goes away. The program must end by itself,
 // soon, with a non-zero code and a message that says what happened.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scaled screens: the board stays crisp, every board pixel one whole, uniform block of device
 // pixels.
 #include <gtest/gtest.h>

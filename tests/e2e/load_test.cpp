@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window with every core of the machine busy: beats may come late and merge, but every
 // picture on the screen keeps the cell rule and is a frame of the true animation, so the two ring
 // drivers never fall out of step.

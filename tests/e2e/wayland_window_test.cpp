@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on Qt's Wayland platform under a headless sway of the test's own, reached only
 // as any Wayland client could: the compositor's window tree, screenshots, a key, its close.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Minutes of random use of the real window: clicks on Button1 and elsewhere, key presses, unmaps
 // and maps, resizes and storms of expose events. The program never ends by itself, each press
 // shows the pressed board, every sampled screenshot keeps the cell rule, and closing ends it with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as the X server shows it: start-up, presses by mouse and keyboard, closing.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paint box on Qt's X11 platform, in process, against an Xvfb of the test's own: the X server
 // reads the picture straight from the canvas's memory, a frame never shows a change made after
 // its repaint was asked for, and without shared memory the backing store shows the same picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt backend's beat clock sources, each driving a real beat clock on Qt's event loop: the one
 // the build picks (a timerfd on Linux) and the portable precise timer, tested here on Linux too.
 #include <gtest/gtest.h>

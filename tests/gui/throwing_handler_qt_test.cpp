@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handlers that throw, on the real Qt backend (offscreen): each error is reported on standard error
 // and in a dialog that does not stop the loop, and every event after it still comes, once.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks that everything lands where the desktop
 # looks for it. Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DWITH_CAPTURE=0|1 -P this file.
 file(REMOVE_RECURSE "${PREFIX}")

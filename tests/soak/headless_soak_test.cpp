@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Millions of beats of the real main window on the headless backend, with presses at random beats.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/PictureDifference.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reading a window of the Windows backend back as any Windows program could: its children, texts,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows backend in process, as the Windows API sees it: the window's place and size, the
 // controls, presses by mouse and keyboard, the picture on the screen, and an error report that
 // does not stop the loop. Needs a display: under Wine, the Linux build gives it an Xvfb.

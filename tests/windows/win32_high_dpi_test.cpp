@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows backend on a screen of more than 96 DPI: the window and its controls grow with the
 // DPI, and the picture by whole pixels only, each canvas pixel a square block of screen pixels.
 // The Windows tier runs it in Wine prefixes set to 192 and 144 DPI.

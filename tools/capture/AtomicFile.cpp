@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/capture/AtomicFile.h"
 
 #include <sys/stat.h>

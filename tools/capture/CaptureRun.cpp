@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/capture/CaptureRun.h"
 
 namespace ringwave::capture {

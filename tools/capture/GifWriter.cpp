@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/capture/GifWriter.h"
 
 #include <gif_lib.h>

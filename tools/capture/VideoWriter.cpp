@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/capture/VideoWriter.h"
 
 extern "C" {

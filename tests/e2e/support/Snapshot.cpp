@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/support/Snapshot.h"
 
 namespace ringwave::e2e {

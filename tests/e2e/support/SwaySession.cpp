@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/support/SwaySession.h"
 
 #include <unistd.h>

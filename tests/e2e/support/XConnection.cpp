@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/support/XConnection.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/support/XvfbSession.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/capture/tests/CaptureTestSupport.h"
 
 #include <stdlib.h>

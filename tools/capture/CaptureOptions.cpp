@@ -8,9 +8,9 @@
 #include <map>
 
 #include "app/Form1Description.h"
+#include "app/Version.h"
 #include "tools/capture/IconSides.h"
 #include "tools/capture/TraceWriter.h"
-#include "tools/capture/Version.h"
 
 namespace ringwave::capture {
 

@@ -6,35 +6,14 @@
 # Usage: scripts/setup.sh [preset [configure-argument...]]
 set -euo pipefail
 
-# One package or group a line, so that lists from several branches merge.
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libxcb-shm0-dev
-  # the paint box's own buffers on Wayland: the client library and Qt's platform interface
-  libwayland-dev qt6-base-private-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev libgif-dev
-  # the capture tool's videos
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  xvfb xauth x11-utils xdotool python3 python3-xlib
-  fonts-dejavu-core
-  # real-window tests
-  libx11-dev libxtst-dev
-  # real-window tests on Wayland: a headless compositor, screenshots, keys, Qt's Wayland platform
-  sway grim wtype qt6-wayland
-  # desktop integration checks and the Debian package
-  desktop-file-utils appstream dpkg-dev
-  # the manual pages, and the Debian package checked by lintian
-  help2man lintian
-  # performance figures
-  linux-perf stress-ng
-  # the Windows program, cross-built, and its tests under Wine (GoogleTest built from its sources)
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
-  wine wine64 fonts-wine
-  # CI's checks of the scripts and of the C++ layout
-  shellcheck
-  clang-format
-)
+# Each job's packages are a list of its own in scripts/packages/, one package a line, so that
+# lists from several branches merge.
+packages=()
+for list in "$(dirname "$0")"/packages/*.list; do
+  while read -r package _; do
+    [[ -z $package || $package == \#* ]] || packages+=("$package")
+  done <"$list"
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/Backend.h"
 
 namespace ringwave {
 
@@ -38,7 +38,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   void RunLoop() override;
   void Quit() override { quitRequested_ = true; }
   void Repaint(TPaintBox& box, const Damage& damage) override;
-  // Writes the message to standard error and keeps it.
+  // Keeps the message, for tests to read.
   void ReportError(std::string_view message) override;
 
  private:

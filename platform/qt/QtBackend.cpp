@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <iostream>
 #include <map>
 
 #include "platform/qt/DefaultClockSource.h"
@@ -151,7 +150,6 @@ void QtBackend::Repaint(TPaintBox& box, const Damage& damage) {
 }
 
 void QtBackend::ReportError(std::string_view message) {
-  std::cerr << "ringwave: " << message << '\n';
   auto* dialog =
       new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
                       QString::fromUtf8(message.data(), static_cast<int>(message.size())),

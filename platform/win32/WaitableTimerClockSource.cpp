@@ -42,7 +42,7 @@ std::int64_t WaitableTimerClockSource::NowNs() const {
 // clock times, which move when the system time is set. So each arming is the time left until the
 // deadline, rounded up to the timer's 100 ns units so that it never fires before it.
 void WaitableTimerClockSource::WakeAt(BeatClock& clock, std::optional<std::int64_t> deadlineNs) {
-  clock_ = &clock;
+  clock_ = deadlineNs ? &clock : nullptr;
   if (!deadlineNs) {
     CancelWaitableTimer(timer_);
     return;

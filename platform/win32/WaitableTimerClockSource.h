@@ -19,6 +19,8 @@ class WaitableTimerClockSource final : public ClockSource {
 
   // The performance counter's time.
   std::int64_t NowNs() const override;
+  // The clock is kept only while its wake-up is armed; disarming forgets it, though the timer may
+  // keep the signal of a wake-up that came before.
   void WakeAt(BeatClock& clock, std::optional<std::int64_t> deadlineNs) override;
 
   // What the message loop waits on. A wait that returns it has taken its signal: call Fired.

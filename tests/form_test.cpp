@@ -314,6 +314,23 @@ TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_EQ(form.Surface->Canvas.PixelAt(40, 20), PixelOf(clBlack));
 }
 
+// The report names the handler by the name it was bound under, though the string that name was
+// built in has gone; long enough to live on the heap, where the sanitizer build sees a freed read.
+TEST(HandlerName, BelongsToTheHandler) {
+  HeadlessBackend backend;
+  TApplication application(backend);
+  TTimer timer("Timer", application.Clock());
+  timer.SetInterval(1);
+  {
+    std::string name = "Handler";
+    for (int part = 1; part <= 4; ++part) name += "Part" + std::to_string(part);
+    timer.SetOnTimer(TNotifyEvent(name, [](TObject&) { throw std::runtime_error("failed"); }));
+    name.assign(name.size(), '?');
+  }
+  backend.ServeBeat();
+  EXPECT_EQ(backend.Errors(), std::vector<std::string>{"HandlerPart1Part2Part3Part4: failed"});
+}
+
 constexpr std::array StrangerComponents{
     ComponentDescription{.Class = ComponentClass::Button, .Name = "Stranger"}};
 constexpr std::array MissingMethodComponents{ComponentDescription{

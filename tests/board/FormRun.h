@@ -14,7 +14,7 @@ namespace ringwave::testing {
 
 // One handler call of the main window, as it ran.
 struct HandlerCall {
-  std::string Name;  // "Button1Click", "Timer1Timer" or "Timer3Timer"
+  std::string Name;       // "Button1Click", "Timer1Timer" or "Timer3Timer"
   std::int64_t Beat = 0;  // the beat it ran in; a press between beats k and k + 1 counts as k
   BoardState Before;
   BoardState After;

@@ -73,7 +73,7 @@ class BeatClock {
   ClockSource& source_;
   TimerDispatcher& dispatcher_;
   ServiceOrder order_;
-  std::vector<TTimer*> timers_;      // in creation order; not owned
+  std::vector<TTimer*> timers_;  // in creation order; not owned
   // The timers due in the beat being served, kept to spare an allocation a beat. A timer that goes
   // during the beat leaves a nullptr in its place.
   std::vector<TTimer*> dueScratch_;

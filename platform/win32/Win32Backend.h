@@ -17,7 +17,6 @@ class Win32Backend final : public Backend {
   ~Win32Backend() override;
 
   ClockSource& Clock() override;
-  ServiceOrder Order() const override { return ServiceOrder::MostRecentlyEnabledFirst; }
   // The system colour of button faces, which Windows fills a window's client area with.
   TColor WindowColour() const override;
   void Show(TForm& form) override;

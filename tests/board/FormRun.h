@@ -27,7 +27,7 @@ struct HandlerCall {
 // every handler call. Only one may live at a time, since the board variables are module-level.
 class FormRun {
  public:
-  explicit FormRun(ServiceOrder order = ServiceOrder::MostRecentlyEnabledFirst);
+  explicit FormRun(ServiceOrder order = Backend::ProgramOrder);
   FormRun(const FormRun&) = delete;
   FormRun& operator=(const FormRun&) = delete;
   ~FormRun();

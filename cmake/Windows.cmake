@@ -16,6 +16,7 @@ add_library(ringwave_win32 STATIC
   platform/win32/WaitableTimerClockSource.cpp
   platform/win32/ErrorReportWindows.cpp
   platform/win32/Dpi.cpp
+  platform/win32/GeometryLine.cpp
   platform/win32/WindowClass.cpp)
 target_link_libraries(ringwave_win32 PUBLIC ringwave_platform PRIVATE comctl32 gdi32 user32)
 target_compile_definitions(ringwave_win32 PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -41,10 +42,11 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/manifest.rc
 set_source_files_properties(${PROJECT_BINARY_DIR}/manifest.rc PROPERTIES
   OBJECT_DEPENDS ${RINGWAVE_MANIFEST_FILE})
 
-# The floor that scripts/measure-performance --platform windows measures ringwave.exe against.
+# The floor that scripts/measure-performance --platform windows measures ringwave.exe against, on
+# the backend's own picture, timer and geometry line.
 add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
 target_compile_definitions(ringwave_floor PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(ringwave_floor PRIVATE gdi32 user32)
+target_link_libraries(ringwave_floor PRIVATE ringwave_win32 gdi32 user32)
 
 include(CTest)
 if(BUILD_TESTING)

@@ -245,8 +245,10 @@ TEST_P(AnimationUnderOrder, SweepChangeStartsTheNextDirection) {
   constexpr std::array<SquareOffset, 4> OddOffsetsAfter{{{25, 1}, {24, 25}, {0, 24}, {0, 0}}};
   FormRun run(GetParam().Order);
   ASSERT_NO_FATAL_FAILURE(RunSweeps(run, SweepsRun));
+  const auto sweeps = CompletedSweeps(run.Calls());
+  ASSERT_EQ(sweeps.size(), static_cast<std::size_t>(SweepsRun));
 
-  for (const auto& sweep : CompletedSweeps(run.Calls())) {
+  for (const auto& sweep : sweeps) {
     SCOPED_TRACE(::testing::Message() << "end of sweep " << sweep.Phase);
     const auto& change = *sweep.Change;
     EXPECT_EQ(change.Name, Timer3Timer);
@@ -279,6 +281,7 @@ TEST(Animation, RingsMoveInTheirBeats) {
     ASSERT_NO_FATAL_FAILURE(RunSweeps(run, SweepsRun));
 
     const auto sweeps = CompletedSweeps(run.Calls());
+    ASSERT_EQ(sweeps.size(), static_cast<std::size_t>(SweepsRun));
     for (std::size_t i = 0; i < sweeps.size(); ++i) {
       const auto& sweep = sweeps[i];
       const bool firstSweep = i == 0;

@@ -35,6 +35,18 @@ std::string Contents(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::vector<std::string> ToolRun::Arguments() const {
+  std::vector<std::string> arguments;
+  if (Beats) arguments.insert(arguments.end(), {"--beats", std::to_string(*Beats)});
+  if (Press) arguments.insert(arguments.end(), {"--press", std::to_string(*Press)});
+  if (Order) {
+    for (const auto& order : OrderArguments) {
+      if (order.Order == *Order) arguments.insert(arguments.end(), {"--order", order.Name});
+    }
+  }
+  return arguments;
+}
+
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
                           const ScratchDirectory& scratch, const std::string& setup) {
   // The captured streams live outside the scratch directory, which tests expect to stay empty.

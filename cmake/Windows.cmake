@@ -18,8 +18,10 @@ add_library(ringwave_win32 STATIC
   platform/win32/Dpi.cpp
   platform/win32/GeometryLine.cpp
   platform/win32/WindowClass.cpp)
-target_link_libraries(ringwave_win32 PUBLIC ringwave_platform PRIVATE comctl32 gdi32 user32)
-target_compile_definitions(ringwave_win32 PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(ringwave_win32 PUBLIC ringwave_platform comctl32 gdi32 user32)
+# The Windows API as every user of the backend's headers compiles it: the wide calls, the lean
+# windows.h, no min and max macros.
+target_compile_definitions(ringwave_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 # The program icon is the pattern itself. data/ringwave.ico is rendered by the Linux build's capture
 # tool (target windows-icon there) and committed, so a build on Windows needs no Qt.
@@ -35,8 +37,7 @@ target_link_libraries(ringwave PRIVATE ringwave_form1 ringwave_win32)
 # A release needs no symbols in the program itself.
 target_link_options(ringwave PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
-# The backend's tests run with the program's manifest, so that they get the same controls and
-# the same DPI awareness.
+# The manifest alone, for the backend's tests.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/manifest.rc
   CONTENT "1 24 \"${RINGWAVE_MANIFEST_FILE}\"\n")
 set_source_files_properties(${PROJECT_BINARY_DIR}/manifest.rc PROPERTIES
@@ -44,12 +45,12 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/manifest.rc PROPERTIES
 
 # The floor that scripts/measure-performance --platform windows measures ringwave.exe against, on
 # the backend's own picture, timer and geometry line.
-add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
-target_compile_definitions(ringwave_floor PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(ringwave_floor PRIVATE ringwave_win32 gdi32 user32)
+if(RINGWAVE_BUILD_BENCHMARKS)
+  add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
+  target_link_libraries(ringwave_floor PRIVATE ringwave_win32)
+endif()
 
-include(CTest)
-if(BUILD_TESTING)
+if(RINGWAVE_BUILD_TESTS)
   # GoogleTest from its sources (Debian's googletest package, or RINGWAVE_GOOGLETEST_SOURCE), built
   # with this compiler; else an installed one, as MSYS2 has.
   set(RINGWAVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
@@ -65,44 +66,21 @@ if(BUILD_TESTING)
     find_package(GTest REQUIRED)
   endif()
 
-  # The unit tests that need no display, as the Linux build has them; label windows.
-  add_library(ringwave_test_support STATIC
-    tests/support/BoardReading.cpp tests/support/PictureDifference.cpp)
-  target_include_directories(ringwave_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-  add_library(ringwave_board_testing STATIC tests/board/FormRun.cpp)
-  target_link_libraries(ringwave_board_testing PUBLIC ringwave_headless_form1
-                                                      ringwave_test_support)
-  function(ringwave_windows_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}")
-  endfunction()
-  ringwave_windows_test(canvas_test SOURCES tests/canvas_test.cpp
-    LIBRARIES ringwave_platform ringwave_test_support)
-  ringwave_windows_test(beat_clock_test SOURCES tests/beat_clock_test.cpp
-    LIBRARIES ringwave_headless)
-  ringwave_windows_test(form_test SOURCES tests/form_test.cpp
-    LIBRARIES ringwave_form1 ringwave_headless GTest::gmock)
-  foreach(test board_primitives board_setup board_animation)
-    ringwave_windows_test(${test}_test SOURCES tests/board/${test}_test.cpp
-      LIBRARIES ringwave_board_testing)
-  endforeach()
+  # The unit tests that need no display, the Linux build's own list.
+  include(cmake/RingwaveTest.cmake)
+  include(tests/UnitTests.cmake)
 
   # The backend itself, in process: its window, clock and error report need a display, which the
-  # Linux build's Wine run gives them.
-  ringwave_windows_test(win32_backend_test
+  # Linux build's Wine run gives them. They run with the program's manifest, so that they get the
+  # same controls and the same DPI awareness.
+  ringwave_test(win32_backend_test windows
     SOURCES tests/windows/win32_backend_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
-    LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support)
-  target_compile_definitions(win32_backend_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-  target_link_libraries(win32_backend_test PRIVATE gdi32 user32)
+    LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support
+              GTest::gtest_main)
   # The same at more than 96 DPI; at 96 it skips.
-  ringwave_windows_test(win32_high_dpi_test
+  ringwave_test(win32_high_dpi_test windows
     SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
-    LIBRARIES ringwave_form1 ringwave_win32)
-  target_compile_definitions(win32_high_dpi_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-  target_link_libraries(win32_high_dpi_test PRIVATE gdi32 user32)
+    LIBRARIES ringwave_form1 ringwave_win32 GTest::gtest_main)
   set_tests_properties(win32_high_dpi_test PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
   # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it

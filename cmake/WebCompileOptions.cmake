@@ -13,3 +13,7 @@ if(RINGWAVE_WEB_EXCEPTIONS)
 endif()
 # One thread: GoogleTest's own locks would need the module built for threads.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+# The site's weight counts more than the last few per cent of speed: optimise a release for size
+# at every step, wasm-opt's at the link included. Canvas.cpp keeps its own -O3 for its fills.
+add_compile_options($<$<CONFIG:MinSizeRel>:-Oz>)
+add_link_options($<$<CONFIG:MinSizeRel>:-Oz>)

@@ -57,9 +57,12 @@ EM_JS(void, ringwave_make_button, (const char* id, const char* caption), {
   button.textContent = UTF8ToString(caption);
 });
 
-// The canvas shows its backing store one to one on the device's pixels, which the ResizeObserver
-// reports exactly; nearest-neighbour, should the browser still scale it. Each size it reports,
-// and a context the browser gave back after losing it, has the whole picture put again.
+// The canvas shows its backing store one to one on the device's pixels, which a ResizeObserver
+// reports exactly; nearest-neighbour, should the browser still scale it. The observer's count is
+// kept only where it agrees with the device pixel ratio to a pixel: under an emulated ratio
+// (DevTools) it counts the real device's pixels. Where the ratio changes without the observer
+// telling, a resize of the page measures again. Each size reported, and a context the browser
+// gave back after losing it, has the whole picture put again.
 EM_JS(void, ringwave_make_canvas, (const char* id, int width, int height, void* view), {
   var canvas = document.getElementById(UTF8ToString(id));
   canvas.width = width;
@@ -69,24 +72,36 @@ EM_JS(void, ringwave_make_canvas, (const char* id, int width, int height, void* 
   canvas.setAttribute('role', 'img');
   canvas.setAttribute('aria-label', canvas.id);
   canvas.getContext('2d', {alpha : false});
+  var ratio = devicePixelRatio;
+  // An observed count of NaN is none: the ratio tells.
+  var device = function(observed, cssPixels) {
+    var estimate = cssPixels * devicePixelRatio;
+    return Math.abs(observed - estimate) <= 1 ? observed : Math.round(estimate);
+  };
+  var report = function(observedWidth, observedHeight) {
+    ratio = devicePixelRatio;
+    _ringwave_web_paint_box_resized(view, device(observedWidth, canvas.clientWidth),
+                                    device(observedHeight, canvas.clientHeight));
+  };
   var observer = new ResizeObserver(function(entries) {
-    var entry = entries[entries.length - 1];
-    var device = entry.devicePixelContentBoxSize;
-    if (device) {
-      _ringwave_web_paint_box_resized(view, device[0].inlineSize, device[0].blockSize);
-    } else {
-      _ringwave_web_paint_box_resized(view, Math.round(entry.contentRect.width * devicePixelRatio),
-                                      Math.round(entry.contentRect.height * devicePixelRatio));
-    }
+    var box = entries[entries.length - 1].devicePixelContentBoxSize;
+    report(box ? box[0].inlineSize : NaN, box ? box[0].blockSize : NaN);
   });
   try {
     observer.observe(canvas, {box : 'device-pixel-content-box'});
   } catch (error) {
     observer.observe(canvas);
   }
-  canvas.ringwaveObserver = observer;
+  var resized = function() {
+    if (devicePixelRatio != ratio) report(NaN, NaN);
+  };
+  addEventListener('resize', resized);
   canvas.addEventListener(
       'contextrestored', function() { _ringwave_web_paint_box_restored(view); });
+  canvas.ringwaveStop = function() {
+    observer.disconnect();
+    removeEventListener('resize', resized);
+  };
 });
 
 EM_JS(void, ringwave_resize_canvas, (const char* id, int width, int height), {
@@ -116,7 +131,7 @@ EM_JS(void, ringwave_remove_form, (const char* id), {
   var form = document.getElementById(UTF8ToString(id));
   if (!form) return;
   form.querySelectorAll('canvas').forEach(function(canvas) {
-    if (canvas.ringwaveObserver) canvas.ringwaveObserver.disconnect();
+    if (canvas.ringwaveStop) canvas.ringwaveStop();
   });
   form.remove();
 });
@@ -347,7 +362,7 @@ void WebBackend::ReportError(std::string_view message) {
 }  // namespace ringwave
 
 // The browser's calls back into the backend, for a view that is on the page: a view's observer
-// goes with it (ringwave_remove_form).
+// and its listeners go with it (ringwave_remove_form).
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_resized(ringwave::PaintBoxView* view,

@@ -193,11 +193,17 @@ struct PaintBoxView {
   // The browser reported how many device pixels the paint box covers.
   void Resize(std::int32_t deviceWidth, std::int32_t deviceHeight) {
     const TCanvas& canvas = Box.Canvas;
-    Scale = std::min(PictureScale(static_cast<double>(deviceWidth) / canvas.Width()),
-                     PictureScale(static_cast<double>(deviceHeight) / canvas.Height()));
+    const std::int32_t scale =
+        std::min(PictureScale(static_cast<double>(deviceWidth) / canvas.Width()),
+                 PictureScale(static_cast<double>(deviceHeight) / canvas.Height()));
     // Below a ratio of 1 the browser shrinks the whole picture.
-    Width = std::max(deviceWidth, canvas.Width() * Scale);
-    Height = std::max(deviceHeight, canvas.Height() * Scale);
+    const std::int32_t width = std::max(deviceWidth, canvas.Width() * scale);
+    const std::int32_t height = std::max(deviceHeight, canvas.Height() * scale);
+    // The first report usually confirms what the device pixel ratio said at the start.
+    if (!Image.empty() && scale == Scale && width == Width && height == Height) return;
+    Scale = scale;
+    Width = width;
+    Height = height;
     Image.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), Background);
     ringwave_resize_canvas(Box.Name().c_str(), Width, Height);
     Refresh();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PictureScale.h"
+#include "platform/web/DeviceImage.h"
 #include "platform/web/WebClockSource.h"
 
 // The page's side, in the browser's own terms. Elements are found by their ids, which are the
@@ -160,12 +160,6 @@ namespace ringwave {
 
 namespace {
 
-// A canvas pixel, 0xFFRRGGBB, as ImageData holds it: the bytes R, G, B, A, read as one
-// little-endian word, which WebAssembly's memory is.
-constexpr std::uint32_t ImageDataWord(Pixel pixel) {
-  return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
-}
-
 std::string CssColour(TColor colour) {
   const auto bgr = static_cast<std::uint32_t>(colour);
   return "rgb(" + std::to_string(bgr & 0xFFu) + ", " + std::to_string((bgr >> 8) & 0xFFu) + ", " +
@@ -178,75 +172,38 @@ std::string Selector(const TComponent& component) {
 
 }  // namespace
 
-// A paint box on the page: its canvas's picture at the device's resolution, as ImageData words,
-// each canvas pixel a Scale x Scale block; past the blocks, at a fractional device pixel ratio,
-// the window's background.
+// A paint box on the page, and its picture at the device's resolution.
 struct PaintBoxView {
+  PaintBoxView(WebBackend& owner, TPaintBox& box, TColor background)
+      : Owner(owner), Box(box), Image(box.Canvas, background) {}
+
   WebBackend& Owner;
   TPaintBox& Box;
-  std::uint32_t Background = 0;
-  std::int32_t Scale = 1;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-  std::vector<std::uint32_t> Image;
+  DeviceImage Image;
 
-  // The browser reported how many device pixels the paint box covers.
+  // The browser reported how many device pixels the paint box covers. The first report usually
+  // confirms what the device pixel ratio said at the start.
   void Resize(std::int32_t deviceWidth, std::int32_t deviceHeight) {
-    const TCanvas& canvas = Box.Canvas;
-    const std::int32_t scale =
-        std::min(PictureScale(static_cast<double>(deviceWidth) / canvas.Width()),
-                 PictureScale(static_cast<double>(deviceHeight) / canvas.Height()));
-    // Below a ratio of 1 the browser shrinks the whole picture.
-    const std::int32_t width = std::max(deviceWidth, canvas.Width() * scale);
-    const std::int32_t height = std::max(deviceHeight, canvas.Height() * scale);
-    // The first report usually confirms what the device pixel ratio said at the start.
-    if (!Image.empty() && scale == Scale && width == Width && height == Height) return;
-    Scale = scale;
-    Width = width;
-    Height = height;
-    Image.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), Background);
-    ringwave_resize_canvas(Box.Name().c_str(), Width, Height);
+    if (!Image.Fit(deviceWidth, deviceHeight)) return;
+    ringwave_resize_canvas(Box.Name().c_str(), Image.Width(), Image.Height());
     Refresh();
   }
 
   // Puts the whole picture again, as after the canvas was resized or its context restored.
   void Refresh() {
-    const PixelRect all{0, 0, Box.Canvas.Width(), Box.Canvas.Height()};
-    Copy(all);
-    Put({0, 0, Width, Height});
+    Image.Copy({0, 0, Box.Canvas.Width(), Box.Canvas.Height()});
+    Put({0, 0, Image.Width(), Image.Height()});
   }
 
   void Show(const Damage& damage) {
-    for (const PixelRect& block : damage.Blocks()) Copy(block);
-    const PixelRect& bounds = damage.Bounds();
-    Put({bounds.Left * Scale, bounds.Top * Scale, bounds.Right * Scale, bounds.Bottom * Scale});
-  }
-
-  // From the canvas into the image, a block of canvas pixels.
-  void Copy(const PixelRect& block) {
-    const TCanvas& canvas = Box.Canvas;
-    const auto pixels = canvas.Pixels();
-    const auto imageWidth = static_cast<std::size_t>(Width);
-    const auto scale = static_cast<std::size_t>(Scale);
-    const auto left = static_cast<std::size_t>(block.Left);
-    const auto blockWidth = static_cast<std::size_t>(block.Right - block.Left);
-    for (auto y = static_cast<std::size_t>(block.Top); y < static_cast<std::size_t>(block.Bottom);
-         ++y) {
-      const Pixel* from = pixels.data() + y * static_cast<std::size_t>(canvas.Width()) + left;
-      std::uint32_t* row = Image.data() + y * scale * imageWidth + left * scale;
-      std::uint32_t* to = row;
-      for (std::size_t x = 0; x < blockWidth; ++x)
-        to = std::fill_n(to, scale, ImageDataWord(from[x]));
-      for (std::size_t copy = 1; copy < scale; ++copy) {
-        std::copy(row, to, row + copy * imageWidth);
-      }
-    }
+    for (const PixelRect& block : damage.Blocks()) Image.Copy(block);
+    Put(Image.DeviceArea(damage.Bounds()));
   }
 
   // From the image onto the <canvas>, a rectangle of device pixels.
   void Put(const PixelRect& area) const {
-    ringwave_put_image(Box.Name().c_str(), Image.data(), Width, Height, area.Left, area.Top,
-                       area.Right - area.Left, area.Bottom - area.Top);
+    ringwave_put_image(Box.Name().c_str(), Image.Words().data(), Image.Width(), Image.Height(),
+                       area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top);
   }
 };
 
@@ -309,14 +266,8 @@ void WebBackend::Show(TForm& form) {
       tabOrder.push_back(button);
     } else if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
       const TCanvas& canvas = box->Canvas;
-      auto& view = *state.paintBoxes.emplace_back(std::make_unique<PaintBoxView>(
-          PaintBoxView{.Owner = *this,
-                       .Box = *box,
-                       .Background = ImageDataWord(PixelOf(WindowColour())),
-                       .Scale = 1,
-                       .Width = canvas.Width(),
-                       .Height = canvas.Height(),
-                       .Image = {}}));
+      auto& view = *state.paintBoxes.emplace_back(
+          std::make_unique<PaintBoxView>(*this, *box, WindowColour()));
       ringwave_place(formId.c_str(), "canvas", box->Name().c_str(), box->Left, box->Top, box->Width,
                      box->Height);
       ringwave_make_canvas(box->Name().c_str(), canvas.Width(), canvas.Height(), &view);

@@ -32,7 +32,7 @@ target_link_options(ringwave PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=4194304
   -sTOTAL_STACK=262144
-  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort]
+  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort,onRuntimeInitialized]
   -sTEXTDECODER=2)
 if(RINGWAVE_WEB_EXCEPTIONS)
   target_link_options(ringwave PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -136,7 +135,8 @@ EM_JS(void, ringwave_remove_form, (const char* id), {
   form.remove();
 });
 
-// The report stays until its OK button closes it; a report still open takes no other.
+// The report stays until its OK button closes it, which gives the focus back to the form; a
+// report still open takes no other.
 EM_JS(void, ringwave_report_error, (const char* message), {
   var text = UTF8ToString(message);
   console.error(text);
@@ -151,7 +151,12 @@ EM_JS(void, ringwave_report_error, (const char* message), {
   ok.type = 'button';
   ok.textContent = 'OK';
   ok.addEventListener(
-      'click', function() { report.remove(); });
+      'click', function() {
+        var hadFocus = report.contains(document.activeElement);
+        report.remove();
+        var control = document.querySelector('.ringwave-form button');
+        if (hadFocus && control) control.focus();
+      });
   report.append(paragraph, ok);
   document.body.appendChild(report);
 });

@@ -22,7 +22,7 @@ if (($#)); then
     ctest --preset "$preset" --print-labels "$@" | sed -n 's/^  \(.\)/\1/p')
   if ((${#labels[@]})); then
     # Configured again, so that the build finds the tools those lists installed.
-    (IFS=,; scripts/setup.sh --lists "${labels[*]}" "$preset" >/dev/null)
+    (IFS=,; scripts/setup.sh --lists "${labels[*]}" "$preset")
   fi
   cmake --build --preset "$preset"
   ctest --preset "$preset" "$@"

@@ -75,8 +75,7 @@ shows a progress bar when standard error is a terminal.
 
 Exit status: 0 on success, 1 when an output cannot be written, 2 for a bad command line.)";
 
-constexpr std::string_view NoVideo =
-    "This ringwave-capture was built without FFmpeg's libraries and writes no video";
+constexpr std::string_view NoVideo = "built without FFmpeg's libraries and writes no video";
 
 // A count as the tool takes it: a whole number from 0 to 2147483647, in plain decimal digits.
 std::string CountProblem(const std::string& text) {
@@ -149,7 +148,9 @@ std::string Footer() {
                                std::to_string(PaintBox1Description.Height));
   fill("@TRACE_HEADER@", TraceHeaderHelp());
   fill("@ICON_SIDES@", IconSidesHelp());
-  fill("@QUALITY@", QualityHelp() + (WritesVideo() ? "" : "\n" + std::string(NoVideo) + "."));
+  fill("@QUALITY@",
+       QualityHelp() +
+           (WritesVideo() ? "" : "\nThis ringwave-capture was " + std::string(NoVideo) + "."));
   return text;
 }
 
@@ -164,7 +165,7 @@ std::string FormatNames() {
 // What is wrong with a video's name or quality, or nothing.
 std::string VideoProblem(const std::filesystem::path& path, std::optional<std::int32_t> quality,
                          const EncoderLookup& encoders) {
-  if (!WritesVideo()) return "--video: " + std::string(NoVideo);
+  if (!WritesVideo()) return "--video: this ringwave-capture was " + std::string(NoVideo);
   const auto* format = VideoFormatFor(path);
   if (format == nullptr) {
     const auto extension = path.extension().string();

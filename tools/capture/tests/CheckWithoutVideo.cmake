@@ -23,7 +23,7 @@ foreach(video run.mp4 run.mkv)
   file(GLOB left RELATIVE "${SCRATCH}" "${SCRATCH}/*")
   string(REGEX MATCHALL "\n" lines "${error}")
   list(LENGTH lines line_count)
-  if(NOT result EQUAL 2 OR NOT error MATCHES "^ringwave-capture: --video: .*${no_video}"
+  if(NOT result EQUAL 2 OR NOT error MATCHES "^ringwave-capture: --video: this ringwave-capture was ${no_video}"
      OR NOT line_count EQUAL 1 OR NOT out STREQUAL "" OR left)
     message(FATAL_ERROR "--video ${video}: exit ${result}, left \"${left}\", said:\n${error}${out}")
   endif()

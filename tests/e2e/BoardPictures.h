@@ -67,4 +67,43 @@ inline FirstPictureAfterPress WatchPress(const ProgramUnderTest& program,
   return first;
 }
 
+// What a frame of the scaled paint box shows: the board, nearest neighbour in whole blocks from its
+// top-left corner, the rest of the paint box in the window's background.
+struct ScaledFrame {
+  std::string Fault;
+  std::optional<ReferenceAnimation::Place> Beat;
+};
+
+inline ScaledFrame ReadScaled(const Image& paintBox, int block, std::uint32_t background,
+                              const ReferenceAnimation& reference, std::int64_t fromBeat) {
+  const int board = PaintBox1Area.Width * block;
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < PaintBox1Area.Height; ++y) {
+    for (int x = 0; x < PaintBox1Area.Width; ++x) {
+      const PixelBox blockBox{.X = x * block, .Y = y * block, .Width = block, .Height = block};
+      const std::uint32_t colour = paintBox.At(blockBox.X, blockBox.Y);
+      if (!paintBox.IsUniform(blockBox, colour)) {
+        std::ostringstream fault;
+        fault << "board pixel (" << x << ", " << y << ") is not one uniform block";
+        return {.Fault = fault.str(), .Beat = std::nullopt};
+      }
+      pixels.push_back(colour);
+    }
+  }
+  for (int y = 0; y < paintBox.Height(); ++y) {
+    for (int x = 0; x < paintBox.Width(); ++x) {
+      if ((x >= board || y >= board) && paintBox.At(x, y) != background) {
+        std::ostringstream fault;
+        fault << "device pixel (" << x << ", " << y << ") beyond the board is "
+              << Hex(paintBox.At(x, y));
+        return {.Fault = fault.str(), .Beat = std::nullopt};
+      }
+    }
+  }
+  const Image boardPicture(PaintBox1Area.Width, PaintBox1Area.Height, std::move(pixels));
+  ScaledFrame frame{.Fault = "", .Beat = reference.Find(boardPicture, fromBeat)};
+  if (!frame.Beat) frame.Fault = "no frame of the animation: " + ReadPaintBox(boardPicture).Fault;
+  return frame;
+}
+
 }  // namespace ringwave::e2e

@@ -11,6 +11,7 @@
 
 #include "app/HeadlessForm1.h"
 #include "tests/e2e/AnimationWatch.h"
+#include "tests/support/FaultyForm.h"
 #include "tests/web/support/BrowserSession.h"
 
 namespace ringwave::web {
@@ -190,7 +191,9 @@ class KeyPress : public WebPage, public ::testing::WithParamInterface<KeyCase> {
 // animation going on, to start it over.
 TEST_P(KeyPress, OnTheFocusedButtonStartsThePatternOver) {
   const ReferenceAnimation reference;
-  browser_.PressKey("Tab");
+  // The page may give the button the focus itself, as the desktop program does; otherwise a user
+  // tabs to it.
+  if (browser_.Focused().Id != "Button1") browser_.PressKey("Tab");
   const auto focus = browser_.Focused();
   ASSERT_EQ(focus.Id, "Button1");
   EXPECT_TRUE(focus.Visible) << "the focused button does not show its focus";
@@ -336,6 +339,62 @@ INSTANTIATE_TEST_SUITE_P(Ratios, PixelRatio,
                          ::testing::Values(RatioCase{"Two", 2.0, 2},
                                            RatioCase{"OneAndAHalf", 1.5, 1}),
                          [](const auto& instance) { return std::string(instance.param.Name); });
+
+bool IsBlack(const Image& picture, int x, int y) {
+  return (picture.At(x, y) & 0xFFFFFFu) == 0;
+}
+
+// The form whose handlers throw, on the web backend in a page of its own: each error is reported on
+// the page and in the console, and the beat goes on meanwhile, every handler's block drawn, the
+// failing ones' included.
+TEST(ThrowingHandler, IsReportedOnThePageAndInTheConsoleWhileTheBeatGoesOn) {
+  using testing::BlockStride;
+  using testing::LastTick;
+  BrowserSession browser(TestPagesFromEnvironment());
+  browser.Open("faulty.html");
+  const PixelBox paintBox = browser.Rect("PaintBox1");
+  browser.Click("Button1");
+
+  // The handlers take a fraction of a second; the limit is for a busy machine.
+  std::optional<std::string> report;
+  Image picture;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  do {
+    report = browser.Text("ErrorReport");
+    picture = browser.Screenshot(paintBox);
+  } while (!(report && IsBlack(picture, LastTick * BlockStride + 1, 1) &&
+             IsBlack(picture, LastTick * BlockStride + 1, 21)) &&
+           std::chrono::steady_clock::now() < deadline);
+
+  ASSERT_TRUE(report) << "no report of the failed click on the page";
+  EXPECT_NE(report->find("Button1Click: the button failed"), std::string::npos) << *report;
+  EXPECT_TRUE(IsBlack(picture, 1, 101)) << "the failed click's drawing";
+  for (int tick = 1; tick <= LastTick; ++tick) {
+    SCOPED_TRACE(tick);
+    EXPECT_TRUE(IsBlack(picture, tick * BlockStride + 1, 1)) << "FaultyTimer's block";
+    EXPECT_TRUE(IsBlack(picture, tick * BlockStride + 1, 21)) << "SteadyTimer's block";
+  }
+  EXPECT_FALSE(IsBlack(picture, (LastTick + 1) * BlockStride + 1, 1));
+  EXPECT_FALSE(IsBlack(picture, (LastTick + 1) * BlockStride + 1, 21));
+
+  // Both errors in the console, and no other.
+  const std::vector<std::string> expected{"ringwave: Button1Click: the button failed",
+                                          "ringwave: FaultyTimer: tick 3 failed"};
+  std::vector<bool> seen(expected.size(), false);
+  for (const auto& message : browser.Console()) {
+    if (!message.starts_with("SEVERE")) continue;
+    bool known = false;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (message.find(expected[i]) == std::string::npos) continue;
+      seen[i] = true;
+      known = true;
+    }
+    EXPECT_TRUE(known) << message;
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(seen[i]) << "no console error " << expected[i];
+  }
+}
 
 }  // namespace
 }  // namespace ringwave::web

@@ -45,10 +45,16 @@ std::filesystem::path SiteFromEnvironment() {
   return FromEnvironment("RINGWAVE_WEB_SITE");
 }
 
+std::filesystem::path TestPagesFromEnvironment() {
+  return FromEnvironment("RINGWAVE_WEB_TEST_PAGES");
+}
+
 std::optional<std::string> MissingForTheWebTier() {
-  const auto site = SiteFromEnvironment();
-  if (!std::filesystem::exists(site / "index.html")) {
-    return (site / "index.html").string() + " is not built (the web build was skipped or failed)";
+  for (const auto& page :
+       {SiteFromEnvironment() / "index.html", TestPagesFromEnvironment() / "faulty.html"}) {
+    if (!std::filesystem::exists(page)) {
+      return page.string() + " is not built (the web build was skipped or failed)";
+    }
   }
   testing::ScratchDirectory scratch;
   e2e::ChildProcess check({Driver().string(), "--check"}, {}, scratch / "check.txt");
@@ -60,7 +66,7 @@ std::optional<std::string> MissingForTheWebTier() {
   return reason.empty() ? "browser-driver --check failed" : reason;
 }
 
-BrowserSession::BrowserSession() {
+BrowserSession::BrowserSession(const std::filesystem::path& site) {
   std::array<int, 2> commands{};
   std::array<int, 2> replies{};
   // Only the driver's ends are inherited; ours are closed in the child.
@@ -73,10 +79,9 @@ BrowserSession::BrowserSession() {
   replies_ = replies[0];
   try {
     driver_ = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{Driver().string(), "--site", SiteFromEnvironment().string(),
-                                 "--output", scratch_.Path().string(), "--commands",
-                                 std::to_string(commands[0]), "--replies",
-                                 std::to_string(replies[1])},
+        std::vector<std::string>{
+            Driver().string(), "--site", site.string(), "--output", scratch_.Path().string(),
+            "--commands", std::to_string(commands[0]), "--replies", std::to_string(replies[1])},
         e2e::EnvironmentChanges{}, scratch_ / "driver.txt");
   } catch (...) {
     close(commands[0]);
@@ -173,6 +178,12 @@ std::string BrowserSession::Role(const std::string& id) {
 
 std::string BrowserSession::Label(const std::string& id) {
   return Command("label " + id);
+}
+
+std::optional<std::string> BrowserSession::Text(const std::string& id) {
+  std::string text = Command("text " + id);
+  if (text == "-") return std::nullopt;
+  return text;
 }
 
 BrowserSession::Focus BrowserSession::Focused() {

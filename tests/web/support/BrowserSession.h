@@ -17,12 +17,15 @@ namespace ringwave::web {
 using e2e::Image;
 using e2e::PixelBox;
 
-// Why the web tier cannot run here (no Chromium, chromedriver or python3-selenium, or no site
-// built); nullopt when it can.
+// Why the web tier cannot run here (no Chromium, chromedriver or python3-selenium, or no site or
+// test pages built); nullopt when it can.
 std::optional<std::string> MissingForTheWebTier();
 
 // The site under test: the folder that RINGWAVE_WEB_SITE names.
 std::filesystem::path SiteFromEnvironment();
+// The test pages that the web build makes beside the site (RINGWAVE_WEB_TEST_PAGES): faulty.html
+// runs the form whose handlers throw.
+std::filesystem::path TestPagesFromEnvironment();
 
 // One headless Chromium showing pages of the site, served over HTTP on 127.0.0.1, reached only as a
 // user's browser is: real input, screenshots of what the page shows, and what the browser knows of
@@ -30,8 +33,9 @@ std::filesystem::path SiteFromEnvironment();
 // starts ends with this.
 class BrowserSession {
  public:
-  // Starts the browser. Throws std::runtime_error, with the driver's output, when it cannot.
-  BrowserSession();
+  // Starts the browser on the folder's pages (by default the site's). Throws std::runtime_error,
+  // with the driver's output, when it cannot.
+  explicit BrowserSession(const std::filesystem::path& site = SiteFromEnvironment());
   BrowserSession(const BrowserSession&) = delete;
   BrowserSession& operator=(const BrowserSession&) = delete;
   ~BrowserSession();
@@ -44,6 +48,9 @@ class BrowserSession {
   PixelBox Rect(const std::string& id);
   std::string Role(const std::string& id);
   std::string Label(const std::string& id);
+  // The element's text as the page shows it, its lines joined by " | "; nullopt where the page has
+  // no such element.
+  std::optional<std::string> Text(const std::string& id);
   // The id of the element that has the keyboard focus ("-" for none), and whether the browser
   // shows that focus.
   struct Focus {

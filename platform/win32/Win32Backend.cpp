@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PictureScale.h"
+
 namespace ringwave {
 
 namespace {
@@ -102,8 +104,8 @@ int Scaled(std::int32_t designPixels, UINT dpi) {
 }
 
 // Canvas pixels are shown as whole blocks of device pixels, so every board pixel stays crisp.
-int PictureScale(UINT dpi) {
-  return std::max(1, static_cast<int>(dpi / DesignDpi));
+int ScaleAt(UINT dpi) {
+  return PictureScale(static_cast<double>(dpi) / DesignDpi);
 }
 
 std::int64_t CounterFrequency() {
@@ -512,7 +514,7 @@ struct Win32Backend::State final : ClockSource {
       SendMessageW(view.Window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     for (auto& [box, view] : paintBoxes) {
-      view.Scale = PictureScale(dpi);
+      view.Scale = ScaleAt(dpi);
       SetWindowPos(view.Window, nullptr, Scaled(box->Left, dpi), Scaled(box->Top, dpi),
                    Scaled(box->Width, dpi), Scaled(box->Height, dpi),
                    SWP_NOZORDER | SWP_NOACTIVATE);

@@ -45,6 +45,8 @@ constexpr std::int64_t FirstBeatsAfterAPress = 16;
 
 class WebPage : public ::testing::Test {
  protected:
+  explicit WebPage(double pixelRatio = 1) : browser_(SiteFromEnvironment(), pixelRatio) {}
+
   void SetUp() override { browser_.Open(); }
 
   // Every page of the site loads without a console error; a test that makes one says so.
@@ -295,12 +297,15 @@ struct RatioCase {
   int Block;  // device pixels a side of one board pixel: the largest whole number within the ratio
 };
 
-class PixelRatio : public WebPage, public ::testing::WithParamInterface<RatioCase> {};
+// A browser on a screen of that ratio, as a high-DPI screen is.
+class PixelRatio : public WebPage, public ::testing::WithParamInterface<RatioCase> {
+ protected:
+  PixelRatio() : WebPage(GetParam().Ratio) {}
+};
 
 TEST_P(PixelRatio, BoardPixelsAreWholeUniformBlocks) {
   const RatioCase& ratio = GetParam();
   const ReferenceAnimation reference;
-  browser_.Open("index.html", ratio.Ratio);
   const PixelBox form = Form();
   // The layout is in CSS pixels, whatever the ratio.
   EXPECT_EQ(browser_.Rect("PaintBox1"), OnPage(PaintBox1Area, form));

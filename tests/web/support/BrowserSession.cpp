@@ -39,6 +39,12 @@ std::string Join(const std::vector<std::string>& words) {
   return line;
 }
 
+std::string Decimal(double number) {
+  std::ostringstream text;
+  text << number;
+  return text.str();
+}
+
 }  // namespace
 
 std::filesystem::path SiteFromEnvironment() {
@@ -66,7 +72,7 @@ std::optional<std::string> MissingForTheWebTier() {
   return reason.empty() ? "browser-driver --check failed" : reason;
 }
 
-BrowserSession::BrowserSession(const std::filesystem::path& site) {
+BrowserSession::BrowserSession(const std::filesystem::path& site, double pixelRatio) {
   std::array<int, 2> commands{};
   std::array<int, 2> replies{};
   // Only the driver's ends are inherited; ours are closed in the child.
@@ -79,9 +85,10 @@ BrowserSession::BrowserSession(const std::filesystem::path& site) {
   replies_ = replies[0];
   try {
     driver_ = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{
-            Driver().string(), "--site", site.string(), "--output", scratch_.Path().string(),
-            "--commands", std::to_string(commands[0]), "--replies", std::to_string(replies[1])},
+        std::vector<std::string>{Driver().string(), "--site", site.string(), "--output",
+                                 scratch_.Path().string(), "--commands",
+                                 std::to_string(commands[0]), "--replies",
+                                 std::to_string(replies[1]), "--pixel-ratio", Decimal(pixelRatio)},
         e2e::EnvironmentChanges{}, scratch_ / "driver.txt");
   } catch (...) {
     close(commands[0]);
@@ -147,10 +154,8 @@ std::string BrowserSession::Command(const std::string& command) {
   throw std::runtime_error(command + ": " + reply);
 }
 
-void BrowserSession::Open(const std::string& page, double pixelRatio) {
-  std::ostringstream ratio;
-  ratio << pixelRatio;
-  Command(Join({"open", page, ratio.str()}));
+void BrowserSession::Open(const std::string& page) {
+  Command("open " + page);
 }
 
 std::string BrowserSession::Title() {

@@ -33,15 +33,16 @@ std::filesystem::path TestPagesFromEnvironment();
 // starts ends with this.
 class BrowserSession {
  public:
-  // Starts the browser on the folder's pages (by default the site's). Throws std::runtime_error,
-  // with the driver's output, when it cannot.
-  explicit BrowserSession(const std::filesystem::path& site = SiteFromEnvironment());
+  // Starts the browser on the folder's pages (by default the site's), on a screen of that many
+  // device pixels a CSS pixel. Throws std::runtime_error, with the driver's output, when it cannot.
+  explicit BrowserSession(const std::filesystem::path& site = SiteFromEnvironment(),
+                          double pixelRatio = 1);
   BrowserSession(const BrowserSession&) = delete;
   BrowserSession& operator=(const BrowserSession&) = delete;
   ~BrowserSession();
 
-  // Loads a page of the site at a device pixel ratio.
-  void Open(const std::string& page = "index.html", double pixelRatio = 1);
+  // Loads a page of the site afresh.
+  void Open(const std::string& page = "index.html");
 
   std::string Title();
   // The element's box in CSS pixels of the page.

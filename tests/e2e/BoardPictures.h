@@ -106,4 +106,37 @@ inline ScaledFrame ReadScaled(const Image& paintBox, int block, std::uint32_t ba
   return frame;
 }
 
+// Screenshots of the scaled paint box for a second and a half and at least a whole sweep: every
+// ring drawn at many offsets. However slow each screenshot is, the watch goes on until the
+// animation has got that far, and a board that stops moving fails at the deadline. Fault is the
+// first frame's fault, or empty.
+struct ScaledWatch {
+  std::string Fault;
+  int Frames = 0;
+};
+
+inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
+                                    std::uint32_t background, const ReferenceAnimation& reference) {
+  constexpr std::int64_t SweepBeats = 84;
+  std::int64_t beat = 0;
+  ScaledWatch watch;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(1500) ||
+         beat < SweepBeats) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      watch.Fault = "the animation did not get through a sweep, beat " + std::to_string(beat);
+      return watch;
+    }
+    const auto frame = ReadScaled(paintBox(), block, background, reference, beat);
+    if (!frame.Fault.empty()) {
+      watch.Fault = "frame " + std::to_string(watch.Frames) + ": " + frame.Fault;
+      return watch;
+    }
+    beat = frame.Beat->FirstBeat;
+    ++watch.Frames;
+  }
+  return watch;
+}
+
 }  // namespace ringwave::e2e

@@ -51,24 +51,10 @@ TEST_P(HighDpi, BoardPixelsAreWholeUniformBlocks) {
   ASSERT_TRUE(WaitForSnapshot(
       program, paintBox, [&](const Image& picture) { return picture != before; }, 5s));
 
-  // A second and a half and at least a whole sweep: every ring drawn at many offsets. However
-  // slow each screenshot is, the watch goes on until the animation has got that far, and a board
-  // that stops moving fails at the deadline.
-  constexpr std::int64_t SweepBeats = 84;
-  std::int64_t beat = 0;
-  int frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + 30s;
-  while (std::chrono::steady_clock::now() < start + 1500ms || beat < SweepBeats) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-        << "the animation did not get through a sweep, beat " << beat;
-    const auto frame =
-        ReadScaled(program.Screenshot(paintBox), scale.Block, background, reference, beat);
-    ASSERT_EQ(frame.Fault, "") << "frame " << frames;
-    beat = frame.Beat->FirstBeat;
-    ++frames;
-  }
-  RecordProperty("frames", frames);
+  const auto watch = WatchScaledSweep([&] { return program.Screenshot(paintBox); }, scale.Block,
+                                      background, reference);
+  EXPECT_EQ(watch.Fault, "");
+  RecordProperty("frames", watch.Frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, HighDpi,

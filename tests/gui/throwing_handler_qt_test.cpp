@@ -103,16 +103,9 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
   EXPECT_EQ(dialogTexts, (std::vector<QString>{"Button1Click: the button failed",
                                                "FaultyTimer: tick 3 failed"}));
 
-  // What reached the screen: every handler's block, the failing ones' included, and nothing more.
+  // What reached the screen.
   ASSERT_FALSE(screen.isNull()) << "the handlers never finished";
-  EXPECT_TRUE(IsBlack(screen, 1, 101)) << "the failed click's drawing";
-  for (int tick = 1; tick <= LastTick; ++tick) {
-    SCOPED_TRACE(tick);
-    EXPECT_TRUE(IsBlack(screen, tick * BlockStride + 1, 1)) << "FaultyTimer's block";
-    EXPECT_TRUE(IsBlack(screen, tick * BlockStride + 1, 21)) << "SteadyTimer's block";
-  }
-  EXPECT_FALSE(IsBlack(screen, (LastTick + 1) * BlockStride + 1, 1));
-  EXPECT_FALSE(IsBlack(screen, (LastTick + 1) * BlockStride + 1, 21));
+  EXPECT_EQ(testing::DrawingFault([&](int x, int y) { return IsBlack(screen, x, y); }), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,5 +130,25 @@ inline constexpr FaultyPublished FaultyMembers{.Fields = FaultyFields, .Methods 
 
 inline TFaultyForm::TFaultyForm(TApplication& owner)
     : TPublishedForm(owner, "TFaultyForm", &FaultyDescription, FaultyMembers) {}
+
+// What the form's handlers have drawn once Steady has finished: every handler's block, the failing
+// ones' included, and nothing more. Empty when the paint box shows that (isBlack reads it),
+// otherwise the first block that is wrong.
+inline std::string DrawingFault(const std::function<bool(int x, int y)>& isBlack) {
+  if (!isBlack(1, 101)) return "the failed click's block is missing";
+  for (std::int32_t tick = 1; tick <= LastTick; ++tick) {
+    if (!isBlack(tick * BlockStride + 1, 1)) {
+      return "FaultyTimer's block of tick " + std::to_string(tick) + " is missing";
+    }
+    if (!isBlack(tick * BlockStride + 1, 21)) {
+      return "SteadyTimer's block of tick " + std::to_string(tick) + " is missing";
+    }
+  }
+  if (isBlack((LastTick + 1) * BlockStride + 1, 1) ||
+      isBlack((LastTick + 1) * BlockStride + 1, 21)) {
+    return "a block past the last tick";
+  }
+  return "";
+}
 
 }  // namespace ringwave::testing

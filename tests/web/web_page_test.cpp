@@ -321,23 +321,9 @@ TEST_P(PixelRatio, BoardPixelsAreWholeUniformBlocks) {
   ASSERT_TRUE(e2e::WaitForSnapshot(
       paintBox, [&](const Image& picture) { return picture != before; }, e2e::PressLimit));
 
-  // A second and a half and at least a whole sweep: every ring drawn at many offsets. However
-  // slow each screenshot is, the watch goes on until the animation has got that far, and a board
-  // that stops moving fails at the deadline.
-  constexpr std::int64_t SweepBeats = 84;
-  std::int64_t beat = 0;
-  int frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + 30s;
-  while (std::chrono::steady_clock::now() < start + 1500ms || beat < SweepBeats) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-        << "the animation did not get through a sweep, beat " << beat;
-    const auto frame = e2e::ReadScaled(paintBox(), ratio.Block, background, reference, beat);
-    ASSERT_EQ(frame.Fault, "") << "frame " << frames;
-    beat = frame.Beat->FirstBeat;
-    ++frames;
-  }
-  RecordProperty("frames", frames);
+  const auto watch = e2e::WatchScaledSweep(paintBox, ratio.Block, background, reference);
+  EXPECT_EQ(watch.Fault, "");
+  RecordProperty("frames", watch.Frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, PixelRatio,
@@ -373,14 +359,7 @@ TEST(ThrowingHandler, IsReportedOnThePageAndInTheConsoleWhileTheBeatGoesOn) {
 
   ASSERT_TRUE(report) << "no report of the failed click on the page";
   EXPECT_NE(report->find("Button1Click: the button failed"), std::string::npos) << *report;
-  EXPECT_TRUE(IsBlack(picture, 1, 101)) << "the failed click's drawing";
-  for (int tick = 1; tick <= LastTick; ++tick) {
-    SCOPED_TRACE(tick);
-    EXPECT_TRUE(IsBlack(picture, tick * BlockStride + 1, 1)) << "FaultyTimer's block";
-    EXPECT_TRUE(IsBlack(picture, tick * BlockStride + 1, 21)) << "SteadyTimer's block";
-  }
-  EXPECT_FALSE(IsBlack(picture, (LastTick + 1) * BlockStride + 1, 1));
-  EXPECT_FALSE(IsBlack(picture, (LastTick + 1) * BlockStride + 1, 21));
+  EXPECT_EQ(testing::DrawingFault([&](int x, int y) { return IsBlack(picture, x, y); }), "");
 
   // Both errors in the console, and no other.
   const std::vector<std::string> expected{"ringwave: Button1Click: the button failed",

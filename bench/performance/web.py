@@ -212,9 +212,13 @@ def run(arguments):
     reason = module.missing()
     if reason:
         raise Failure(reason)
+    from selenium.common.exceptions import WebDriverException  # pylint: disable=C0415
     pages = [Page("ringwave", site), Page("floor", FLOOR)]
     for round_number in range(arguments.rounds):
         for page in pages:
             print(f"round {round_number + 1}: {page.name}", file=sys.stderr, flush=True)
-            measure(page, module, arguments.duration, arguments.startups)
+            try:
+                measure(page, module, arguments.duration, arguments.startups)
+            except WebDriverException as error:
+                raise Failure(f"{page.name}: {error.msg}") from error
     report(pages, arguments.duration, arguments.rounds, site_bytes(site))

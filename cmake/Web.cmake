@@ -13,7 +13,8 @@ if(RINGWAVE_NODE_MODULES)
   set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${RINGWAVE_NODE_MODULES})
 endif()
 
-add_library(ringwave_web STATIC platform/web/WebBackend.cpp platform/web/WebClockSource.cpp)
+add_library(ringwave_web STATIC
+  platform/web/WebBackend.cpp platform/web/WebClockSource.cpp platform/web/DeviceImage.cpp)
 target_link_libraries(ringwave_web PUBLIC ringwave_platform)
 
 # The site: the module, linked to ringwave.js (the package's HTML output step fails), and a page
@@ -31,7 +32,7 @@ target_link_options(ringwave PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=4194304
   -sTOTAL_STACK=262144
-  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort]
+  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort,onRuntimeInitialized]
   -sTEXTDECODER=2)
 if(RINGWAVE_WEB_EXCEPTIONS)
   target_link_options(ringwave PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
@@ -63,6 +64,9 @@ if(BUILD_TESTING)
     list(APPEND RINGWAVE_CROSS_TEST_LINK_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
   endif()
   include(${CMAKE_CURRENT_LIST_DIR}/CrossBuiltTests.cmake)
+  # The backend's picture at the device's resolution, which needs no page.
+  ringwave_cross_test(device_image_test SOURCES tests/web/device_image_test.cpp
+    LIBRARIES ringwave_web)
 
   add_test(NAME web_zip_contents
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}

@@ -8,11 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/PictureScale.h"
+#include "platform/web/DeviceImage.h"
 #include "platform/web/WebClockSource.h"
 
 // The page's side, in the browser's own terms. Elements are found by their ids, which are the
@@ -57,9 +56,12 @@ EM_JS(void, ringwave_make_button, (const char* id, const char* caption), {
   button.textContent = UTF8ToString(caption);
 });
 
-// The canvas shows its backing store one to one on the device's pixels, which the ResizeObserver
-// reports exactly; nearest-neighbour, should the browser still scale it. Each size it reports,
-// and a context the browser gave back after losing it, has the whole picture put again.
+// The canvas shows its backing store one to one on the device's pixels, which a ResizeObserver
+// reports exactly; nearest-neighbour, should the browser still scale it. The observer's count is
+// kept only where it agrees with the device pixel ratio to a pixel: under an emulated ratio
+// (DevTools) it counts the real device's pixels. Where the ratio changes without the observer
+// telling, a resize of the page measures again. Each size reported, and a context the browser
+// gave back after losing it, has the whole picture put again.
 EM_JS(void, ringwave_make_canvas, (const char* id, int width, int height, void* view), {
   var canvas = document.getElementById(UTF8ToString(id));
   canvas.width = width;
@@ -69,24 +71,36 @@ EM_JS(void, ringwave_make_canvas, (const char* id, int width, int height, void* 
   canvas.setAttribute('role', 'img');
   canvas.setAttribute('aria-label', canvas.id);
   canvas.getContext('2d', {alpha : false});
+  var ratio = devicePixelRatio;
+  // An observed count of NaN is none: the ratio tells.
+  var device = function(observed, cssPixels) {
+    var estimate = cssPixels * devicePixelRatio;
+    return Math.abs(observed - estimate) <= 1 ? observed : Math.round(estimate);
+  };
+  var report = function(observedWidth, observedHeight) {
+    ratio = devicePixelRatio;
+    _ringwave_web_paint_box_resized(view, device(observedWidth, canvas.clientWidth),
+                                    device(observedHeight, canvas.clientHeight));
+  };
   var observer = new ResizeObserver(function(entries) {
-    var entry = entries[entries.length - 1];
-    var device = entry.devicePixelContentBoxSize;
-    if (device) {
-      _ringwave_web_paint_box_resized(view, device[0].inlineSize, device[0].blockSize);
-    } else {
-      _ringwave_web_paint_box_resized(view, Math.round(entry.contentRect.width * devicePixelRatio),
-                                      Math.round(entry.contentRect.height * devicePixelRatio));
-    }
+    var box = entries[entries.length - 1].devicePixelContentBoxSize;
+    report(box ? box[0].inlineSize : NaN, box ? box[0].blockSize : NaN);
   });
   try {
     observer.observe(canvas, {box : 'device-pixel-content-box'});
   } catch (error) {
     observer.observe(canvas);
   }
-  canvas.ringwaveObserver = observer;
+  var resized = function() {
+    if (devicePixelRatio != ratio) report(NaN, NaN);
+  };
+  addEventListener('resize', resized);
   canvas.addEventListener(
       'contextrestored', function() { _ringwave_web_paint_box_restored(view); });
+  canvas.ringwaveStop = function() {
+    observer.disconnect();
+    removeEventListener('resize', resized);
+  };
 });
 
 EM_JS(void, ringwave_resize_canvas, (const char* id, int width, int height), {
@@ -116,12 +130,13 @@ EM_JS(void, ringwave_remove_form, (const char* id), {
   var form = document.getElementById(UTF8ToString(id));
   if (!form) return;
   form.querySelectorAll('canvas').forEach(function(canvas) {
-    if (canvas.ringwaveObserver) canvas.ringwaveObserver.disconnect();
+    if (canvas.ringwaveStop) canvas.ringwaveStop();
   });
   form.remove();
 });
 
-// The report stays until its OK button closes it; a report still open takes no other.
+// The report stays until its OK button closes it, which gives the focus back to the form; a
+// report still open takes no other.
 EM_JS(void, ringwave_report_error, (const char* message), {
   var text = UTF8ToString(message);
   console.error(text);
@@ -136,7 +151,12 @@ EM_JS(void, ringwave_report_error, (const char* message), {
   ok.type = 'button';
   ok.textContent = 'OK';
   ok.addEventListener(
-      'click', function() { report.remove(); });
+      'click', function() {
+        var hadFocus = report.contains(document.activeElement);
+        report.remove();
+        var control = document.querySelector('.ringwave-form button');
+        if (hadFocus && control) control.focus();
+      });
   report.append(paragraph, ok);
   document.body.appendChild(report);
 });
@@ -144,12 +164,6 @@ EM_JS(void, ringwave_report_error, (const char* message), {
 namespace ringwave {
 
 namespace {
-
-// A canvas pixel, 0xFFRRGGBB, as ImageData holds it: the bytes R, G, B, A, read as one
-// little-endian word, which WebAssembly's memory is.
-constexpr std::uint32_t ImageDataWord(Pixel pixel) {
-  return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
-}
 
 std::string CssColour(TColor colour) {
   const auto bgr = static_cast<std::uint32_t>(colour);
@@ -163,69 +177,38 @@ std::string Selector(const TComponent& component) {
 
 }  // namespace
 
-// A paint box on the page: its canvas's picture at the device's resolution, as ImageData words,
-// each canvas pixel a Scale x Scale block; past the blocks, at a fractional device pixel ratio,
-// the window's background.
+// A paint box on the page, and its picture at the device's resolution.
 struct PaintBoxView {
+  PaintBoxView(WebBackend& owner, TPaintBox& box, TColor background)
+      : Owner(owner), Box(box), Image(box.Canvas, background) {}
+
   WebBackend& Owner;
   TPaintBox& Box;
-  std::uint32_t Background = 0;
-  std::int32_t Scale = 1;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-  std::vector<std::uint32_t> Image;
+  DeviceImage Image;
 
-  // The browser reported how many device pixels the paint box covers.
+  // The browser reported how many device pixels the paint box covers. The first report usually
+  // confirms what the device pixel ratio said at the start.
   void Resize(std::int32_t deviceWidth, std::int32_t deviceHeight) {
-    const TCanvas& canvas = Box.Canvas;
-    Scale = std::min(PictureScale(static_cast<double>(deviceWidth) / canvas.Width()),
-                     PictureScale(static_cast<double>(deviceHeight) / canvas.Height()));
-    // Below a ratio of 1 the browser shrinks the whole picture.
-    Width = std::max(deviceWidth, canvas.Width() * Scale);
-    Height = std::max(deviceHeight, canvas.Height() * Scale);
-    Image.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), Background);
-    ringwave_resize_canvas(Box.Name().c_str(), Width, Height);
+    if (!Image.Fit(deviceWidth, deviceHeight)) return;
+    ringwave_resize_canvas(Box.Name().c_str(), Image.Width(), Image.Height());
     Refresh();
   }
 
   // Puts the whole picture again, as after the canvas was resized or its context restored.
   void Refresh() {
-    const PixelRect all{0, 0, Box.Canvas.Width(), Box.Canvas.Height()};
-    Copy(all);
-    Put({0, 0, Width, Height});
+    Image.Copy({0, 0, Box.Canvas.Width(), Box.Canvas.Height()});
+    Put({0, 0, Image.Width(), Image.Height()});
   }
 
   void Show(const Damage& damage) {
-    for (const PixelRect& block : damage.Blocks()) Copy(block);
-    const PixelRect& bounds = damage.Bounds();
-    Put({bounds.Left * Scale, bounds.Top * Scale, bounds.Right * Scale, bounds.Bottom * Scale});
-  }
-
-  // From the canvas into the image, a block of canvas pixels.
-  void Copy(const PixelRect& block) {
-    const TCanvas& canvas = Box.Canvas;
-    const auto pixels = canvas.Pixels();
-    const auto imageWidth = static_cast<std::size_t>(Width);
-    const auto scale = static_cast<std::size_t>(Scale);
-    const auto left = static_cast<std::size_t>(block.Left);
-    const auto blockWidth = static_cast<std::size_t>(block.Right - block.Left);
-    for (auto y = static_cast<std::size_t>(block.Top); y < static_cast<std::size_t>(block.Bottom);
-         ++y) {
-      const Pixel* from = pixels.data() + y * static_cast<std::size_t>(canvas.Width()) + left;
-      std::uint32_t* row = Image.data() + y * scale * imageWidth + left * scale;
-      std::uint32_t* to = row;
-      for (std::size_t x = 0; x < blockWidth; ++x)
-        to = std::fill_n(to, scale, ImageDataWord(from[x]));
-      for (std::size_t copy = 1; copy < scale; ++copy) {
-        std::copy(row, to, row + copy * imageWidth);
-      }
-    }
+    for (const PixelRect& block : damage.Blocks()) Image.Copy(block);
+    Put(Image.DeviceArea(damage.Bounds()));
   }
 
   // From the image onto the <canvas>, a rectangle of device pixels.
   void Put(const PixelRect& area) const {
-    ringwave_put_image(Box.Name().c_str(), Image.data(), Width, Height, area.Left, area.Top,
-                       area.Right - area.Left, area.Bottom - area.Top);
+    ringwave_put_image(Box.Name().c_str(), Image.Words().data(), Image.Width(), Image.Height(),
+                       area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top);
   }
 };
 
@@ -288,14 +271,8 @@ void WebBackend::Show(TForm& form) {
       tabOrder.push_back(button);
     } else if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
       const TCanvas& canvas = box->Canvas;
-      auto& view = *state.paintBoxes.emplace_back(std::make_unique<PaintBoxView>(
-          PaintBoxView{.Owner = *this,
-                       .Box = *box,
-                       .Background = ImageDataWord(PixelOf(WindowColour())),
-                       .Scale = 1,
-                       .Width = canvas.Width(),
-                       .Height = canvas.Height(),
-                       .Image = {}}));
+      auto& view = *state.paintBoxes.emplace_back(
+          std::make_unique<PaintBoxView>(*this, *box, WindowColour()));
       ringwave_place(formId.c_str(), "canvas", box->Name().c_str(), box->Left, box->Top, box->Width,
                      box->Height);
       ringwave_make_canvas(box->Name().c_str(), canvas.Width(), canvas.Height(), &view);
@@ -347,7 +324,7 @@ void WebBackend::ReportError(std::string_view message) {
 }  // namespace ringwave
 
 // The browser's calls back into the backend, for a view that is on the page: a view's observer
-// goes with it (ringwave_remove_form).
+// and its listeners go with it (ringwave_remove_form).
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_resized(ringwave::PaintBoxView* view,

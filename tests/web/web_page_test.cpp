@@ -49,9 +49,8 @@ class WebPage : public ::testing::Test {
 
   void SetUp() override { browser_.Open(); }
 
-  // Every page of the site loads without a console error; a test that makes one says so.
+  // Every page of the site runs without a console error.
   void TearDown() override {
-    if (errorsExpected_) return;
     for (const auto& message : browser_.Console()) {
       EXPECT_FALSE(message.starts_with("SEVERE")) << message;
     }
@@ -60,11 +59,9 @@ class WebPage : public ::testing::Test {
   PixelBox Form() { return browser_.Rect("Form1"); }
 
   // Screenshots of the paint box as the page shows it.
-  e2e::PictureSource PaintBox(int side = PaintBox1Area.Width) {
-    const PixelBox form = Form();
-    return [this, form, side] {
-      return browser_.Screenshot({.X = form.X, .Y = form.Y, .Width = side, .Height = side});
-    };
+  e2e::PictureSource PaintBox() {
+    const PixelBox paintBox = OnPage(PaintBox1Area, Form());
+    return [this, paintBox] { return browser_.Screenshot(paintBox); };
   }
 
   // Presses Button1 with the input given and waits until the paint box shows a frame of the
@@ -75,11 +72,16 @@ class WebPage : public ::testing::Test {
     press();
     const auto shown = e2e::WaitForSnapshot(
         paintBox, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
-    if (!shown) throw std::runtime_error("the paint box did not change after the press");
+    if (!shown) {
+      throw std::runtime_error("the paint box did not change within " +
+                               std::to_string(e2e::PressLimit.count()) + " s of the press");
+    }
     const auto beat = reference.Find(shown->Picture);
     if (!beat) {
-      throw std::runtime_error("the press showed no frame of the animation: " +
-                               e2e::ReadPaintBox(shown->Picture).Fault);
+      throw std::runtime_error(
+          "the press showed no frame of the animation: " + e2e::ReadPaintBox(shown->Picture).Fault +
+          "; against the pressed board: " +
+          e2e::DifferenceFrom(shown->Picture, reference.PressedBoard()));
     }
     return beat->FirstBeat;
   }
@@ -96,7 +98,6 @@ class WebPage : public ::testing::Test {
   }
 
   BrowserSession browser_;
-  bool errorsExpected_ = false;
 };
 
 // The browser draws the focused button's ring outside it, a few CSS pixels wide.
@@ -144,19 +145,9 @@ TEST_F(WebPage, CanvasAndButtonHaveTheirRolesAndNames) {
 // click is the headless backend's own, pixel for pixel, of one of the first beats.
 TEST_F(WebPage, ClickPaintsTheBoardThatTheHeadlessBackendPaints) {
   const ReferenceAnimation reference;
-  const auto paintBox = PaintBox();
-  const Image before = paintBox();
-  browser_.Click("Button1");
-  const auto shown = e2e::WaitForSnapshot(
-      paintBox, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
-  ASSERT_TRUE(shown) << "the paint box did not change within " << e2e::PressLimit.count()
-                     << " s of the click";
-  const auto beat = reference.Find(shown->Picture);
-  ASSERT_TRUE(beat) << "the paint box shows no frame of the animation: "
-                    << e2e::ReadPaintBox(shown->Picture).Fault << "; against the pressed board: "
-                    << e2e::DifferenceFrom(shown->Picture, reference.PressedBoard());
-  RecordProperty("first_beat", static_cast<int>(beat->FirstBeat));
-  EXPECT_LT(beat->FirstBeat, FirstBeatsAfterAPress);
+  const auto beat = Click(reference);
+  RecordProperty("first_beat", static_cast<int>(beat));
+  EXPECT_LT(beat, FirstBeatsAfterAPress);
 }
 
 TEST_F(WebPage, WatchedForTwelveSecondsKeepsTheCellRuleAndTurnsRightDownLeftUp) {
@@ -199,7 +190,7 @@ TEST_P(KeyPress, OnTheFocusedButtonStartsThePatternOver) {
   ASSERT_EQ(focus.Id, "Button1");
   EXPECT_TRUE(focus.Visible) << "the focused button does not show its focus";
 
-  Press(reference, [&] { browser_.PressKey(GetParam().Key); });
+  EXPECT_LT(Press(reference, [&] { browser_.PressKey(GetParam().Key); }), FirstBeatsAfterAPress);
   const auto paintBox = PaintBox();
   // Beats 151 to 233 of the first turn are its left sweep.
   const auto inLeftSweep = e2e::WaitForSnapshot(

@@ -47,6 +47,8 @@ add_custom_command(OUTPUT ${site_pages}
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${site_pages})
 set(site_files index.html ringwave.js ringwave.wasm ringwave.ico)
+# The web tier's test pages, beside the site in test-pages/.
+include(${PROJECT_SOURCE_DIR}/tests/web/TestPages.cmake)
 
 include(CTest)
 if(BUILD_TESTING)

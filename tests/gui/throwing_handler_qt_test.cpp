@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <array>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -31,19 +30,17 @@ using testing::BlockStride;
 using testing::LastTick;
 using testing::TFaultyForm;
 
-// Standard error, kept for the test while it lives.
-class CapturedStandardError {
- public:
-  CapturedStandardError() : previous_(std::cerr.rdbuf(captured_.rdbuf())) {}
-  ~CapturedStandardError() { std::cerr.rdbuf(previous_); }
-  CapturedStandardError(const CapturedStandardError&) = delete;
-  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
-  std::string Text() const { return captured_.str(); }
-
- private:
-  std::ostringstream captured_;
-  std::streambuf* previous_;
-};
+// The lines of standard error about the form's handlers, without Qt's own warnings.
+std::string HandlerLines(const std::string& standardError) {
+  std::istringstream lines(standardError);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* handler : {"Button1Click", "FaultyTimer", "SteadyTimer"}) {
+      if (line.starts_with(std::string("ringwave: ") + handler + ": ")) kept += line + '\n';
+    }
+  }
+  return kept;
+}
 
 bool IsBlack(const QImage& image, int x, int y) {
   return (image.pixel(x, y) & 0xFFFFFFu) == 0;
@@ -55,7 +52,8 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
   QtBackend backend(argc, argv.data());
   TApplication application(backend);
   auto& form = application.CreateForm<TFaultyForm>();
-  CapturedStandardError standardError;
+  // At the file descriptor, as the error lines go out through stdio.
+  ::testing::internal::CaptureStderr();
 
   QTimer::singleShot(
       0, [&] { static_cast<QPushButton*>(backend.NativeWidget(*form.Button1))->click(); });
@@ -95,7 +93,7 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
   }
   EXPECT_EQ(form.Calls, expected);
 
-  EXPECT_EQ(standardError.Text(),
+  EXPECT_EQ(HandlerLines(::testing::internal::GetCapturedStderr()),
             "ringwave: Button1Click: the button failed\n"
             "ringwave: FaultyTimer: tick 3 failed\n");
 

@@ -45,6 +45,9 @@ class Backend {
   // Asks for one repaint of what changed on the paint box: its blocks, all shown at once. The
   // damage is the canvas's own and is cleared once this returns.
   virtual void Repaint(TPaintBox& box, const Damage& damage) = 0;
+  // The paint box's Picture has changed: a backend that describes the paint box to assistive
+  // technology tells it now. Called on those changes only, never once a beat.
+  virtual void PictureChanged(TPaintBox&) {}
   // Tells the user about an error that escaped a handler.
   virtual void ReportError(std::string_view message) = 0;
 };
@@ -80,7 +83,7 @@ class TApplication final : private TimerDispatcher {
   // goes on.
   void Dispatch(TObject& sender, const TNotifyEvent& handler);
   // Called once an event has been handled: each paint box asks for one repaint of what changed,
-  // so the screen never shows half of an event.
+  // so the screen never shows half of an event, and its Picture is brought up to date.
   void EventDone();
 
   // Tools watch the handlers through this: called after each handler has returned or failed.

@@ -43,6 +43,10 @@ void BeatClock::Stopped() {
   if (!servingDeadlineNs_) Arm();
 }
 
+bool BeatClock::HasRunningTimer() const {
+  return std::ranges::any_of(timers_, &TTimer::IsTicking);
+}
+
 void BeatClock::Arm() {
   std::optional<std::int64_t> earliestDue;
   for (const TTimer* timer : timers_) {

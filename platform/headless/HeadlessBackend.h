@@ -29,6 +29,8 @@ class HeadlessBackend final : public Backend, private ClockSource {
   const std::vector<std::string>& Errors() const { return errors_; }
   std::uint64_t RepaintRequests() const { return repaintRequests_; }
   const Damage& LastRepaint() const { return lastRepaint_; }
+  // A paint box's Picture each time the application said it changed.
+  const std::vector<PictureState>& PictureChanges() const { return pictureChanges_; }
 
   ClockSource& Clock() override { return *this; }
   ServiceOrder Order() const override { return order_; }
@@ -38,6 +40,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   void RunLoop() override;
   void Quit() override { quitRequested_ = true; }
   void Repaint(TPaintBox& box, const Damage& damage) override;
+  void PictureChanged(TPaintBox& box) override { pictureChanges_.push_back(box.Picture); }
   // Writes the message to standard error and keeps it.
   void ReportError(std::string_view message) override;
 
@@ -54,6 +57,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   std::vector<std::string> errors_;
   std::uint64_t repaintRequests_ = 0;
   Damage lastRepaint_;
+  std::vector<PictureState> pictureChanges_;
 };
 
 }  // namespace ringwave

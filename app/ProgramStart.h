@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdio>
 #include <exception>
 
 #include "app/Form1.h"
 #include "platform/Application.h"
+#include "platform/ErrorLine.h"
 
 namespace ringwave {
 
@@ -19,7 +19,7 @@ inline int RunProgram(Backend& platform) {
     Application.CreateForm<TForm1>();
   } catch (const std::exception& error) {
     // Start-up stops here: without its window the program has nothing to show.
-    std::fprintf(stderr, "ringwave: %s\n", error.what());
+    WriteErrorLine(error.what());
     return 1;
   }
   Application.Run();

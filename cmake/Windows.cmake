@@ -6,7 +6,17 @@
 # Everything static: the program and its tests need no DLL beyond those of Windows itself.
 add_link_options(-static)
 
-add_library(ringwave_win32 STATIC platform/win32/Win32Backend.cpp)
+# The backend in the parts the Qt one has: the window and its loop, the paint box's view, the clock
+# source, the error report, DPI.
+add_library(ringwave_win32 STATIC
+  platform/win32/Win32Backend.cpp
+  platform/win32/FormWindow.cpp
+  platform/win32/PaintBoxView.cpp
+  platform/win32/DibSection.cpp
+  platform/win32/WaitableTimerClockSource.cpp
+  platform/win32/ErrorReportWindows.cpp
+  platform/win32/Dpi.cpp
+  platform/win32/WindowClass.cpp)
 target_link_libraries(ringwave_win32 PUBLIC ringwave_platform PRIVATE comctl32 gdi32 user32)
 target_compile_definitions(ringwave_win32 PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 

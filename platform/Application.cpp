@@ -2,7 +2,10 @@
 #include "platform/Application.h"
 
 #include <exception>
+#include <optional>
 #include <string>
+
+#include "platform/ErrorLine.h"
 
 namespace ringwave {
 
@@ -24,12 +27,17 @@ void TApplication::Terminate() {
 
 void TApplication::Dispatch(TObject& sender, const TNotifyEvent& handler) {
   if (!handler.IsBound()) return;
+  std::optional<std::string> failure;
   try {
     handler(sender);
   } catch (const std::exception& error) {
-    backend_.ReportError(std::string(handler.Name()) + ": " + error.what());
+    failure = std::string(handler.Name()) + ": " + error.what();
   } catch (...) {
-    backend_.ReportError(std::string(handler.Name()) + ": unknown error");
+    failure = std::string(handler.Name()) + ": unknown error";
+  }
+  if (failure) {
+    WriteErrorLine(*failure);
+    backend_.ReportError(*failure);
   }
   if (AfterHandler) AfterHandler(handler);
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/headless/HeadlessBackend.h"
 
-#include <iostream>
-
 namespace ringwave {
 
 HeadlessBackend::HeadlessBackend(ServiceOrder order) : order_(order) {}
@@ -31,7 +29,6 @@ void HeadlessBackend::Repaint(TPaintBox&, const Damage& damage) {
 }
 
 void HeadlessBackend::ReportError(std::string_view message) {
-  std::cerr << "ringwave: " << message << '\n';
   errors_.emplace_back(message);
 }
 

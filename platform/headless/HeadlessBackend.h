@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/Backend.h"
+#include "platform/Controls.h"
 
 namespace ringwave {
 
@@ -41,7 +42,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   void Quit() override { quitRequested_ = true; }
   void Repaint(TPaintBox& box, const Damage& damage) override;
   void PictureChanged(TPaintBox& box) override { pictureChanges_.push_back(box.Picture); }
-  // Writes the message to standard error and keeps it.
+  // Keeps the message, for tests to read.
   void ReportError(std::string_view message) override;
 
  private:

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <iostream>
 #include <map>
 
 #include "platform/qt/Accessibility.h"
@@ -152,7 +151,6 @@ void QtBackend::PictureChanged(TPaintBox& box) {
 }
 
 void QtBackend::ReportError(std::string_view message) {
-  std::cerr << "ringwave: " << message << '\n';
   auto* dialog =
       new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
                       QString::fromUtf8(message.data(), static_cast<int>(message.size())),

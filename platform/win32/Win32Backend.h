@@ -3,13 +3,14 @@
 
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/Backend.h"
 
 namespace ringwave {
 
-// The program on Windows: the Windows API for the window and its controls, a waitable timer armed
-// at the beat clock's deadlines and waited on together with the message queue, and the paint box's
-// picture in a DIB section that the canvas draws into and the paint box blits from.
+// The program on Windows: the Windows API for the window and its controls (FormWindow.h), a
+// waitable timer armed at the beat clock's deadlines and waited on together with the message queue
+// (WaitableTimerClockSource.h), and the paint box's picture in a DIB section that the canvas draws
+// into and the paint box blits from (PaintBoxView.h).
 class Win32Backend final : public Backend {
  public:
   Win32Backend();
@@ -23,8 +24,7 @@ class Win32Backend final : public Backend {
   void RunLoop() override;
   void Quit() override;
   void Repaint(TPaintBox& box, const Damage& damage) override;
-  // Shows a modeless error window once the handler has returned: a message box would run a
-  // nested loop, and the beat would serve the timers inside the failed handler's event.
+  // Opens a modeless report window once the handler has returned (ErrorReportWindows.h).
   void ReportError(std::string_view message) override;
 
  private:

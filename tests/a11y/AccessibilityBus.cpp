@@ -71,6 +71,7 @@ AccessibilityBus::~AccessibilityBus() {
 }
 
 EnvironmentChanges AccessibilityBus::ProgramEnvironment() const {
+  // An empty display removes the variable, for Wayland clients.
   return {{"DISPLAY", display_},
           {"DBUS_SESSION_BUS_ADDRESS", address_},
           {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
@@ -112,6 +113,25 @@ std::unique_ptr<ChildProcess> AccessibilityBus::StartAction(pid_t program, const
   arguments.push_back(action);
   return std::make_unique<ChildProcess>(arguments, ProgramEnvironment(),
                                         scratch_ / "reader-action.log");
+}
+
+std::optional<std::string> AccessibilityBus::WatchDescriptions(pid_t program,
+                                                               std::chrono::milliseconds span,
+                                                               const std::string& name,
+                                                               const std::string& action,
+                                                               std::string& failure) const {
+  auto arguments = Reader(program);
+  arguments[2] = "watch";
+  arguments.push_back(std::to_string(static_cast<double>(span.count()) / 1000.0));
+  arguments.push_back(name);
+  arguments.push_back(action);
+  ChildProcess reader(arguments, ProgramEnvironment(), scratch_ / "reader-watch.log");
+  const auto status = reader.WaitForExit(span + ReaderLimit);
+  if (!status || status->Code != 0) {
+    failure = reader.Output();
+    return std::nullopt;
+  }
+  return reader.Output();
 }
 
 }  // namespace ringwave::e2e

@@ -23,8 +23,8 @@ class AccessibilityBus {
   // there.
   static std::optional<std::string> MissingTools();
 
-  // Starts the buses for programs on that display. Throws std::runtime_error, with the daemon's
-  // output, when the session bus does not come up.
+  // Starts the buses for programs on that X display; an empty one for Wayland clients. Throws
+  // std::runtime_error, with the daemon's output, when the session bus does not come up.
   AccessibilityBus(const std::string& display, const std::filesystem::path& scratch);
   AccessibilityBus(const AccessibilityBus&) = delete;
   AccessibilityBus& operator=(const AccessibilityBus&) = delete;
@@ -46,6 +46,12 @@ class AccessibilityBus {
   // watch the screen while the action goes through.
   std::unique_ptr<ChildProcess> StartAction(pid_t program, const std::string& name,
                                             const std::string& action) const;
+  // Performs the named object's action and listens for the program's changes of accessible
+  // descriptions for that long; returns them one a line, as in: description "PaintBox1": empty.
+  // nullopt, with the reader's output in failure, when the reader fails.
+  std::optional<std::string> WatchDescriptions(pid_t program, std::chrono::milliseconds span,
+                                               const std::string& name, const std::string& action,
+                                               std::string& failure) const;
 
  private:
   std::vector<std::string> Reader(pid_t program) const;

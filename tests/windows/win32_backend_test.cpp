@@ -246,6 +246,36 @@ TEST_F(AccessibleForm1OnWindows, ThePaintBoxIsAnAnimationNamedPaintBox1ThatSaysW
   EXPECT_EQ(Text(&IAccessible::get_accDescription, *again), moving);
 }
 
+// The windows whose client area said that its description changed, as a client's hook hears it.
+std::vector<HWND> DescriptionChanges;
+
+void CALLBACK OnDescriptionChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                  DWORD) {
+  if (object == OBJID_CLIENT && child == CHILDID_SELF) DescriptionChanges.push_back(window);
+}
+
+// Clients hear of the new description once, when the press sets the board moving, and not on
+// each of the beats after it.
+TEST_F(AccessibleForm1OnWindows, TellsOfTheNewDescriptionOnceAtThePressNotOnEachBeat) {
+  DescriptionChanges.clear();
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                      OnDescriptionChange, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  PostMessageW(children_.Button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PressedWithin(5s)) << "Button1Click did not run";
+  // A hundred beats on, with every event delivered.
+  int ticks = 0;
+  application_.AfterHandler = [&](const TNotifyEvent&) {
+    if (++ticks == 100) application_.Terminate();
+  };
+  RunWithin(application_, form_, 10s);
+  application_.AfterHandler = nullptr;
+  UnhookWinEvent(hook);
+  EXPECT_GE(ticks, 100);
+  EXPECT_EQ(DescriptionChanges, std::vector<HWND>{children_.PaintBox});
+}
+
 bool RunsUnderWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;

@@ -10,6 +10,13 @@
 # without any fault in the program. They run as a CTest test of their own, <name>_timing, that
 # carries the label timing besides the tier's, so `ctest -L timing` runs them and `ctest -LE
 # timing` leaves them out; the rest of the binary stays <name>.
+#
+# A binary in which a case calls GTEST_SKIP shows in ctest as skipped, not passed. CTest lets a skip
+# match win over a failing exit code, so the pattern matches only GoogleTest's list of skipped cases
+# at the very end of the output, where it stands when no case failed (a failure's list follows it).
+set(RINGWAVE_GTEST_SKIPPED
+  "\\[  SKIPPED \\] [0-9]+ tests?, listed below:[^\n]*\n(\\[  SKIPPED \\] [^\n]*\n)+$")
+
 function(ringwave_test name tier)
   cmake_parse_arguments(ARG "" "TIMING" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -25,4 +32,9 @@ function(ringwave_test name tier)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${tier} ENVIRONMENT "${ARG_ENVIRONMENT}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}")
+  if(ARG_TIMING)
+    set_tests_properties(${name}_timing PROPERTIES
+      SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}")
+  endif()
 endfunction()

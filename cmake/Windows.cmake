@@ -51,56 +51,19 @@ target_link_libraries(ringwave_floor PRIVATE gdi32 user32)
 
 include(CTest)
 if(BUILD_TESTING)
-  # GoogleTest from its sources (Debian's googletest package, or RINGWAVE_GOOGLETEST_SOURCE), built
-  # with this compiler; else an installed one, as MSYS2 has.
-  set(RINGWAVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
-  if(EXISTS ${RINGWAVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
-    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    # It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock, as the package does.
-    # Built from source, it is not held to our own warnings, which would stop it under -Werror.
-    get_directory_property(ringwave_compile_options COMPILE_OPTIONS)
-    set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
-    add_subdirectory(${RINGWAVE_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${ringwave_compile_options}")
-  else()
-    find_package(GTest REQUIRED)
-  endif()
-
-  # The unit tests that need no display, as the Linux build has them; label windows.
-  add_library(ringwave_test_support STATIC
-    tests/support/BoardReading.cpp tests/support/PictureDifference.cpp)
-  target_include_directories(ringwave_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-  add_library(ringwave_board_testing STATIC tests/board/FormRun.cpp)
-  target_link_libraries(ringwave_board_testing PUBLIC ringwave_headless_form1
-                                                      ringwave_test_support)
-  function(ringwave_windows_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "windows;${ARG_LABELS}")
-  endfunction()
-  ringwave_windows_test(canvas_test SOURCES tests/canvas_test.cpp
-    LIBRARIES ringwave_platform ringwave_test_support)
-  ringwave_windows_test(beat_clock_test SOURCES tests/beat_clock_test.cpp
-    LIBRARIES ringwave_headless)
-  ringwave_windows_test(form_test SOURCES tests/form_test.cpp
-    LIBRARIES ringwave_form1 ringwave_headless GTest::gmock)
-  foreach(test board_primitives board_setup board_animation)
-    ringwave_windows_test(${test}_test SOURCES tests/board/${test}_test.cpp
-      LIBRARIES ringwave_board_testing)
-  endforeach()
+  set(RINGWAVE_CROSS_TIER windows)
+  include(${CMAKE_CURRENT_LIST_DIR}/CrossBuiltTests.cmake)
 
   # The backend itself, in process: its window, clock and error report need a display, which the
   # Linux build's Wine run gives them.
-  ringwave_windows_test(win32_backend_test
+  ringwave_cross_test(win32_backend_test
     SOURCES tests/windows/win32_backend_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
     LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support)
   target_compile_definitions(win32_backend_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   # It reads the window as an accessibility client does, through Active Accessibility.
   target_link_libraries(win32_backend_test PRIVATE gdi32 user32 oleacc ole32 oleaut32)
   # The same at more than 96 DPI; at 96 it skips.
-  ringwave_windows_test(win32_high_dpi_test
+  ringwave_cross_test(win32_high_dpi_test
     SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
     LIBRARIES ringwave_form1 ringwave_win32)
   target_compile_definitions(win32_high_dpi_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -117,7 +80,7 @@ if(BUILD_TESTING)
   add_test(NAME windows_zip_contents
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-windows-x86_64
-            -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsZip.cmake)
+            "-DFILES=README.txt;ringwave.exe" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
   set_tests_properties(windows_zip_contents PROPERTIES LABELS windows)
 endif()
 

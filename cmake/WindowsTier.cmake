@@ -56,6 +56,7 @@ foreach(entry IN LISTS wine_window_tests)
     LABELS "${labels}"
     ENVIRONMENT "RINGWAVE_PROGRAM=${windows_program};RINGWAVE_LAUNCHER=wine"
     FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77
+    SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}"
     # A filter that no longer matches any test must not pass as a run.
     FAIL_REGULAR_EXPRESSION "Running 0 tests")
 endforeach()

@@ -47,8 +47,9 @@ std::string TextOf(const TCanvas& canvas) {
   std::string text = "\n";
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
     for (std::int32_t x = 0; x < canvas.Width(); ++x) {
-      const auto letter = std::ranges::find_if(
-          letters, [&](const auto& entry) { return PixelOf(entry.first) == canvas.PixelAt(x, y); });
+      const auto letter = std::find_if(
+          std::begin(letters), std::end(letters),
+          [&](const auto& entry) { return PixelOf(entry.first) == canvas.PixelAt(x, y); });
       text += letter == std::end(letters) ? '?' : letter->second;
     }
     text += '\n';

@@ -161,8 +161,9 @@ TEST_F(FormTest, Form1RunsNothingAndShowsOnlyTheBackgroundBeforeAPress) {
   EXPECT_EQ(form.PaintBox1->Canvas.RectangleCount(), 0u);
   EXPECT_EQ(backend.RepaintRequests(), 0u);
   const auto background = PixelOf(HeadlessBackend::WindowBackground);
-  EXPECT_TRUE(std::ranges::all_of(form.PaintBox1->Canvas.Pixels(),
-                                  [&](Pixel pixel) { return pixel == background; }));
+  const auto pixels = form.PaintBox1->Canvas.Pixels();
+  EXPECT_TRUE(
+      std::all_of(pixels.begin(), pixels.end(), [&](Pixel pixel) { return pixel == background; }));
   EXPECT_EQ(BoardVariables, BoardState{});
 }
 
@@ -194,15 +195,16 @@ TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
     const auto requests = backend.RepaintRequests();
     backend.ServeBeat();
     const Damage& repaint = backend.LastRepaint();
+    const auto blocks = repaint.Blocks();
     const auto changedOutside = [&] {
       for (std::int32_t y = 0; y < canvas.Height(); ++y) {
         for (std::int32_t x = 0; x < canvas.Width(); ++x) {
           if (canvas.PixelAt(x, y) == before[static_cast<std::size_t>(y * canvas.Width() + x)])
             continue;
-          const bool inBlock = backend.RepaintRequests() > requests &&
-                               std::ranges::any_of(repaint.Blocks(), [&](const PixelRect& block) {
-                                 return testing::Contains(block, x, y);
-                               });
+          const bool inBlock =
+              backend.RepaintRequests() > requests &&
+              std::any_of(blocks.begin(), blocks.end(),
+                          [&](const PixelRect& block) { return testing::Contains(block, x, y); });
           if (!inBlock) return true;
         }
       }

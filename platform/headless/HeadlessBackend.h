@@ -16,7 +16,7 @@ namespace ringwave {
 class HeadlessBackend final : public Backend, private ClockSource {
  public:
   // The window background a paint box shows before anything is drawn: Windows' button face.
-  static constexpr TColor WindowBackground = 0xF0F0F0;
+  static constexpr TColor WindowBackground = ButtonFaceColour;
 
   // Tests and tools pass another order to run its schedule.
   explicit HeadlessBackend(ServiceOrder order = ProgramOrder);

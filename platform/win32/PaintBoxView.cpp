@@ -53,7 +53,7 @@ PaintBoxView::~PaintBoxView() {
 }
 
 void PaintBoxView::Place(UINT dpi) {
-  scale_ = PictureScale(dpi);
+  scale_ = ScaleAt(dpi);
   SetWindowPos(window_, nullptr, Scaled(box_.Left, dpi), Scaled(box_.Top, dpi),
                Scaled(box_.Width, dpi), Scaled(box_.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(window_, nullptr, FALSE);

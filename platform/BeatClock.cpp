@@ -44,7 +44,8 @@ void BeatClock::Stopped() {
 }
 
 bool BeatClock::HasRunningTimer() const {
-  return std::ranges::any_of(timers_, &TTimer::IsTicking);
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [](const TTimer* timer) { return timer->IsTicking(); });
 }
 
 void BeatClock::Arm() {

@@ -47,6 +47,8 @@ add_custom_command(OUTPUT ${site_pages}
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${site_pages})
 set(site_files index.html ringwave.js ringwave.wasm ringwave.ico)
+# The web tier's test pages, beside the site in test-pages/.
+include(${PROJECT_SOURCE_DIR}/tests/web/TestPages.cmake)
 
 include(CTest)
 if(BUILD_TESTING)
@@ -71,6 +73,10 @@ if(BUILD_TESTING)
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-web
             "-DFILES=${site_files}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
   set_tests_properties(web_zip_contents PROPERTIES LABELS web)
+  # HTML, script and module together at most 100 KB gzipped.
+  add_test(NAME web_site_weight
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/web/site-weight ${site} 102400)
+  set_tests_properties(web_site_weight PROPERTIES LABELS web)
 endif()
 
 # The ZIP of the site, for any web server or a local one: its files and the licence.

@@ -16,3 +16,6 @@ set_tests_properties(web_build PROPERTIES
 add_test(NAME web_tests_under_node COMMAND ${web_tier} test ${RINGWAVE_WEB_BUILD})
 set_tests_properties(web_tests_under_node PROPERTIES
   LABELS web FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+# The site and the test pages in headless Chromium (tests/web/CMakeLists.txt).
+add_subdirectory(tests/web)

@@ -3,7 +3,8 @@
 #               [TIMING <gtest filter>])
 #
 # Builds a GoogleTest binary and registers it with CTest under its tier's label: unit (headless),
-# gui (Qt offscreen, in process), e2e (the built program under Xvfb) or soak (long runs).
+# gui (Qt offscreen, in process), e2e (the built program under Xvfb), a11y (its accessibility tree
+# over AT-SPI) or soak (long runs).
 #
 # The tests that TIMING names check a rate against the wall clock, which a busy machine can miss
 # without any fault in the program. They run as a CTest test of their own, <name>_timing, that

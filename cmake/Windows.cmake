@@ -16,7 +16,10 @@ add_library(ringwave_win32 STATIC
   platform/win32/WaitableTimerClockSource.cpp
   platform/win32/ErrorReportWindows.cpp
   platform/win32/Dpi.cpp
-  platform/win32/WindowClass.cpp)
+  platform/win32/WindowClass.cpp
+  platform/win32/PaintBoxAccessible.cpp)
+# Active Accessibility's calls are looked up when a client first asks (PaintBoxAccessible.cpp):
+# ringwave.exe imports nothing of it.
 target_link_libraries(ringwave_win32 PUBLIC ringwave_platform PRIVATE comctl32 gdi32 user32)
 target_compile_definitions(ringwave_win32 PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
@@ -57,7 +60,8 @@ if(BUILD_TESTING)
     SOURCES tests/windows/win32_backend_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
     LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support)
   target_compile_definitions(win32_backend_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-  target_link_libraries(win32_backend_test PRIVATE gdi32 user32)
+  # It reads the window as an accessibility client does, through Active Accessibility.
+  target_link_libraries(win32_backend_test PRIVATE gdi32 user32 oleacc ole32 oleaut32)
   # The same at more than 96 DPI; at 96 it skips.
   ringwave_cross_test(win32_high_dpi_test
     SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc

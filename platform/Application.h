@@ -49,7 +49,7 @@ class TApplication final : private TimerDispatcher {
   // goes on.
   void Dispatch(TObject& sender, const TNotifyEvent& handler);
   // Called once an event has been handled: each paint box asks for one repaint of what changed,
-  // so the screen never shows half of an event.
+  // so the screen never shows half of an event, and its Picture is brought up to date.
   void EventDone();
 
   // Tools watch the handlers through this: called after each handler has returned or failed.

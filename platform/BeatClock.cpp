@@ -43,6 +43,11 @@ void BeatClock::Stopped() {
   if (!servingDeadlineNs_) Arm();
 }
 
+bool BeatClock::HasRunningTimer() const {
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [](const TTimer* timer) { return timer->IsTicking(); });
+}
+
 void BeatClock::Arm() {
   std::optional<std::int64_t> earliestDue;
   for (const TTimer* timer : timers_) {

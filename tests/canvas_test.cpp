@@ -182,6 +182,17 @@ TEST(Rectangle, ALaterBlockDrawsOverAnEarlierOne) {
 
 // A fresh canvas draws in a black pen and a white brush; each block takes the colours in force at
 // its call, however often they were set, and they stay until set again.
+TEST(CanvasDrawnOn, OnlyOnceARectangleSetsAPixel) {
+  TCanvas canvas(Side, Side, Background);
+  EXPECT_FALSE(canvas.IsDrawnOn());
+  canvas.Rectangle(5, 5, 5, 9);            // empty
+  canvas.Rectangle(Side, 0, Side + 4, 4);  // wholly off the surface
+  canvas.Rectangle(-8, -8, 0, 0);          // ends where the surface begins
+  EXPECT_FALSE(canvas.IsDrawnOn());
+  canvas.Rectangle(-8, -8, 1, 1);
+  EXPECT_TRUE(canvas.IsDrawnOn());
+}
+
 TEST(CanvasColours, EachBlockTakesTheColoursLastSetBeforeIt) {
   TCanvas canvas(9, 4, Background);
   canvas.Rectangle(0, 0, 3, 3);

@@ -316,6 +316,57 @@ TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_EQ(form.Surface->Canvas.PixelAt(40, 20), PixelOf(clBlack));
 }
 
+// What assistive technology is told of the paint box follows the canvas and the clock, and the
+// backend hears of it on each change only: drawing without a running timer is a still picture, a
+// running timer before any drawing leaves it empty, and beats that change nothing say nothing.
+TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
+  auto& form = application.CreateForm<TProbeFormOf<ProbeDescription>>();
+  TPaintBox& surface = *form.Surface;
+  form.OnStart = [](TProbeForm& self) { self.Ticker->SetEnabled(true); };
+  form.OnTick = [&](TProbeForm& self) {
+    const auto beat = backend.BeatsServed();
+    if (beat == 2) self.Surface->Canvas.Rectangle(0, 0, 10, 10);
+    // Off the surface: no pixel set, so the picture is not yet drawn on.
+    if (beat == 1) self.Surface->Canvas.Rectangle(500, 500, 510, 510);
+    if (beat == 5) self.Ticker->SetEnabled(false);
+  };
+  EXPECT_EQ(surface.Picture, PictureState::Empty);
+
+  form.Starter->Click();
+  backend.ServeBeat();
+  EXPECT_EQ(surface.Picture, PictureState::Empty);
+  EXPECT_TRUE(backend.PictureChanges().empty());
+  backend.ServeBeat();
+  EXPECT_EQ(surface.Picture, PictureState::Moving);
+  backend.ServeBeats(3);
+  EXPECT_EQ(surface.Picture, PictureState::Still);
+  EXPECT_EQ(backend.PictureChanges(),
+            (std::vector<PictureState>{PictureState::Moving, PictureState::Still}));
+  form.Starter->Click();
+  EXPECT_EQ(surface.Picture, PictureState::Moving);
+
+  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Empty), "empty");
+  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Moving),
+            "a 9 by 9 board whose squares slide ring by ring");
+  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Still), "a 9 by 9 board, standing still");
+}
+
+// Form1: a press starts the animation, which then moves without end; a turn of beats says
+// nothing more, and a further press changes nothing either.
+TEST_F(FormTest, Form1PictureMovesFromThePressOnAndIsToldSoOnce) {
+  auto& form = application.CreateForm<TForm1>();
+  backend.ServeBeats(10);
+  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Empty);
+  form.Button1->Click();
+  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
+  constexpr int BeatsInATurn = 316;
+  backend.ServeBeats(BeatsInATurn);
+  form.Button1->Click();
+  backend.ServeBeats(BeatsInATurn);
+  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
+  EXPECT_EQ(backend.PictureChanges(), std::vector<PictureState>{PictureState::Moving});
+}
+
 constexpr std::array StrangerComponents{
     ComponentDescription{.Class = ComponentClass::Button, .Name = "Stranger"}};
 constexpr std::array MissingMethodComponents{ComponentDescription{

@@ -104,6 +104,30 @@ EM_JS(void, ringwave_make_canvas, (const char* id, int width, int height, void* 
   };
 });
 
+// The canvas's description, for assistive technology: the text of a visually hidden element that
+// the canvas names as its description, and a polite live region, so a screen reader reads out a
+// change once the user is idle.
+EM_JS(void, ringwave_describe_canvas, (const char* id, const char* text), {
+  var canvas = document.getElementById(UTF8ToString(id));
+  var descriptionId = canvas.id + 'Description';
+  var description = document.getElementById(descriptionId);
+  if (!description) {
+    description = document.createElement('span');
+    description.id = descriptionId;
+    description.setAttribute('aria-live', 'polite');
+    var style = description.style;
+    style.position = 'absolute';
+    style.width = '1px';
+    style.height = '1px';
+    style.overflow = 'hidden';
+    style.clipPath = 'inset(50%)';
+    style.whiteSpace = 'nowrap';
+    canvas.after(description);
+    canvas.setAttribute('aria-describedby', descriptionId);
+  }
+  description.textContent = UTF8ToString(text);
+});
+
 EM_JS(void, ringwave_resize_canvas, (const char* id, int width, int height), {
   var canvas = document.getElementById(UTF8ToString(id));
   canvas.width = width;
@@ -276,6 +300,7 @@ void WebBackend::Show(TForm& form) {
       ringwave_place(formId.c_str(), "canvas", box->Name().c_str(), box->Left, box->Top, box->Width,
                      box->Height);
       ringwave_make_canvas(box->Name().c_str(), canvas.Width(), canvas.Height(), &view);
+      PictureChanged(*box);
       // The observer reports the device's pixels exactly once the page is laid out; until then the
       // device pixel ratio tells.
       const double ratio = emscripten_get_device_pixel_ratio();
@@ -314,6 +339,16 @@ void WebBackend::Quit() {
 void WebBackend::Repaint(TPaintBox& box, const Damage& damage) {
   for (const auto& view : state_->paintBoxes) {
     if (&view->Box == &box) view->Show(damage);
+  }
+}
+
+void WebBackend::PictureChanged(TPaintBox& box) {
+  if (state_->form == nullptr) return;
+  for (const auto& view : state_->paintBoxes) {
+    if (&view->Box == &box) {
+      ringwave_describe_canvas(box.Name().c_str(),
+                               std::string(AccessibleDescriptionOf(box.Picture)).c_str());
+    }
   }
 }
 

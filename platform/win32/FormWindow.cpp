@@ -201,6 +201,11 @@ void FormWindow::PrintGeometry() const {
   std::fflush(stdout);
 }
 
+void FormWindow::Describe(const TPaintBox& box) {
+  const auto found = paintBoxes_.find(&box);
+  if (found != paintBoxes_.end()) found->second->Describe(box.Picture);
+}
+
 void FormWindow::Repaint(const TPaintBox& box, const Damage& damage) {
   const auto found = paintBoxes_.find(&box);
   if (found != paintBoxes_.end()) found->second->Invalidate(damage);

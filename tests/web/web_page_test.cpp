@@ -140,6 +140,16 @@ TEST_F(WebPage, CanvasAndButtonHaveTheirRolesAndNames) {
   EXPECT_EQ(browser_.Label("Button1"), "Button1");
 }
 
+// The canvas's description says what it shows, as assistive technology reads it: empty before the
+// first press, the moving board after it.
+TEST_F(WebPage, CanvasSaysWhatItShowsBeforeAndAfterThePress) {
+  EXPECT_EQ(browser_.Description("PaintBox1"), "empty");
+  EXPECT_EQ(browser_.Description("Button1"), "");
+  const ReferenceAnimation reference;
+  Click(reference);
+  EXPECT_EQ(browser_.Description("PaintBox1"), "a 9 by 9 board whose squares slide ring by ring");
+}
+
 // A press shows at once in the browser too, but a WebDriver click returns a few beats after the
 // page has taken it, later than the pressed board stands (one beat): the first picture after the
 // click is the headless backend's own, pixel for pixel, of one of the first beats.

@@ -185,6 +185,11 @@ std::string BrowserSession::Label(const std::string& id) {
   return Command("label " + id);
 }
 
+std::string BrowserSession::Description(const std::string& id) {
+  std::string description = Command("description " + id);
+  return description == "-" ? "" : description;
+}
+
 std::optional<std::string> BrowserSession::Text(const std::string& id) {
   std::string text = Command("text " + id);
   if (text == "-") return std::nullopt;

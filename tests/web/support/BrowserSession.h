@@ -49,6 +49,8 @@ class BrowserSession {
   PixelBox Rect(const std::string& id);
   std::string Role(const std::string& id);
   std::string Label(const std::string& id);
+  // The element's accessible description as the browser computes it; empty for none.
+  std::string Description(const std::string& id);
   // The element's text as the page shows it, its lines joined by " | "; nullopt where the page has
   // no such element.
   std::optional<std::string> Text(const std::string& id);

@@ -15,9 +15,8 @@ class TCanvas;
 // moving picture (an animation where the API has one, else an image).
 //
 // The state follows from what the platform knows by itself: whether the canvas has been drawn on,
-// and whether a timer of the beat clock runs. It changes on a
-// press and when the last timer stops, never from one beat to the next, so a backend tells
-// assistive technology only of those changes.
+// and whether a timer of the beat clock runs. It changes on a press and when the last timer stops,
+// never from one beat to the next, so a backend tells assistive technology only of those changes.
 enum class PictureState {
   Empty,   // nothing drawn yet: the window's background
   Moving,  // drawn on, and timers run that go on drawing

@@ -9,11 +9,11 @@
 
 namespace ringwave {
 
-// The program's start-up once main has initialised its platform's backend: the flag, the
-// application, the main window from its description and the loop. Returns the exit code.
-inline int RunProgram(Backend& platform) {
+// The program's start-up on an application built on its platform's backend: the flag, the
+// application's initialisation, the main window from its description and the loop. Returns the
+// exit code.
+inline int RunProgram(TApplication& Application) {
   RequireDerivedFormResource = true;
-  TApplication Application(platform);
   Application.Initialize();
   try {
     Application.CreateForm<TForm1>();
@@ -24,6 +24,13 @@ inline int RunProgram(Backend& platform) {
   }
   Application.Run();
   return 0;
+}
+
+// The same once main has initialised its platform's backend, with the application for as long as
+// the loop runs.
+inline int RunProgram(Backend& platform) {
+  TApplication Application(platform);
+  return RunProgram(Application);
 }
 
 }  // namespace ringwave

@@ -29,4 +29,8 @@ foreach(page IN LISTS pages)
   list(APPEND compressed ${page}.gz)
 endforeach()
 add_custom_target(man-pages ALL DEPENDS ${compressed})
-install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Each page goes with its program's package.
+install(FILES ${RINGWAVE_MAN_DIRECTORY}/ringwave.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ringwave)
+install(FILES ${RINGWAVE_MAN_DIRECTORY}/ringwave-capture.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT capture)

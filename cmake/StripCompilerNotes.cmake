@@ -2,9 +2,10 @@
 # Run by CPack in the staging directory before it packs: takes the .comment and .note sections,
 # which hold only the versions of the compilers, out of the programs, as dh_strip does.
 find_program(strip_program NAMES strip REQUIRED)
-file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}/usr/bin/*")
+# Each package is staged in a directory of its own component.
+file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}/*/usr/bin/*")
 if(NOT programs)
-  message(FATAL_ERROR "no programs in ${CPACK_TEMPORARY_DIRECTORY}/usr/bin")
+  message(FATAL_ERROR "no programs in ${CPACK_TEMPORARY_DIRECTORY}/*/usr/bin")
 endif()
 foreach(program IN LISTS programs)
   execute_process(COMMAND ${strip_program} --remove-section=.comment --remove-section=.note

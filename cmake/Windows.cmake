@@ -17,7 +17,10 @@ add_library(ringwave_win32 STATIC
   platform/win32/ErrorReportWindows.cpp
   platform/win32/Dpi.cpp
   platform/win32/GeometryLine.cpp
-  platform/win32/WindowClass.cpp)
+  platform/win32/WindowClass.cpp
+  platform/win32/PaintBoxAccessible.cpp)
+# Active Accessibility's calls are looked up when a client first asks (PaintBoxAccessible.cpp):
+# ringwave.exe imports nothing of it.
 target_link_libraries(ringwave_win32 PUBLIC ringwave_platform comctl32 gdi32 user32)
 # The Windows API as every user of the backend's headers compiles it: the wide calls, the lean
 # windows.h, no min and max macros.
@@ -51,24 +54,9 @@ if(RINGWAVE_BUILD_BENCHMARKS)
 endif()
 
 if(RINGWAVE_BUILD_TESTS)
-  # GoogleTest from its sources (Debian's googletest package, or RINGWAVE_GOOGLETEST_SOURCE), built
-  # with this compiler; else an installed one, as MSYS2 has.
-  set(RINGWAVE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
-  if(EXISTS ${RINGWAVE_GOOGLETEST_SOURCE}/CMakeLists.txt)
-    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    # It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock, as the package does.
-    # Built from source, it is not held to our own warnings, which would stop it under -Werror.
-    get_directory_property(ringwave_compile_options COMPILE_OPTIONS)
-    set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
-    add_subdirectory(${RINGWAVE_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${ringwave_compile_options}")
-  else()
-    find_package(GTest REQUIRED)
-  endif()
-
   # The unit tests that need no display, the Linux build's own list.
-  include(cmake/RingwaveTest.cmake)
-  include(tests/UnitTests.cmake)
+  set(RINGWAVE_CROSS_TIER windows)
+  include(${CMAKE_CURRENT_LIST_DIR}/CrossBuiltTests.cmake)
 
   # The backend itself, in process: its window, clock and error report need a display, which the
   # Linux build's Wine run gives them. They run with the program's manifest, so that they get the
@@ -77,6 +65,8 @@ if(RINGWAVE_BUILD_TESTS)
     SOURCES tests/windows/win32_backend_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
     LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support
               GTest::gtest_main)
+  # It reads the window as an accessibility client does, through Active Accessibility.
+  target_link_libraries(win32_backend_test PRIVATE oleacc ole32 oleaut32)
   # The same at more than 96 DPI; at 96 it skips.
   ringwave_test(win32_high_dpi_test windows
     SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
@@ -93,7 +83,7 @@ if(RINGWAVE_BUILD_TESTS)
   add_test(NAME windows_zip_contents
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-windows-x86_64
-            -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsZip.cmake)
+            "-DFILES=README.txt;ringwave.exe" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
   set_tests_properties(windows_zip_contents PROPERTIES LABELS windows)
 endif()
 

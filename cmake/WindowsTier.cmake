@@ -54,7 +54,8 @@ foreach(entry IN LISTS wine_window_tests)
   set_tests_properties(${name} PROPERTIES
     LABELS "${labels}"
     ENVIRONMENT "RINGWAVE_PROGRAM=${windows_program};RINGWAVE_LAUNCHER=wine"
-    FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77)
+    FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77
+    SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}")
 endforeach()
 
 # data/ringwave.ico, the Windows program's icon, is the capture tool's icon set as one file. The

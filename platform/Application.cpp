@@ -51,9 +51,15 @@ void TApplication::EventDone() {
     for (const auto& component : form->Components()) {
       if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
         auto& canvas = box->Canvas;
-        if (canvas.Damage().IsEmpty()) continue;
-        backend_.Repaint(*box, canvas.Damage());
-        canvas.ClearDamage();
+        if (!canvas.Damage().IsEmpty()) {
+          backend_.Repaint(*box, canvas.Damage());
+          canvas.ClearDamage();
+        }
+        const PictureState picture = PictureStateOf(canvas, clock_);
+        if (picture != box->Picture) {
+          box->Picture = picture;
+          backend_.PictureChanged(*box);
+        }
       }
     }
   }

@@ -50,7 +50,7 @@ class TApplication final : private TimerDispatcher {
   // sender, and with it the sender's own event.
   void Dispatch(TObject& sender, TNotifyEvent handler);
   // Called once an event has been handled: each paint box asks for one repaint of what changed,
-  // so the screen never shows half of an event.
+  // so the screen never shows half of an event, and its Picture is brought up to date.
   void EventDone();
 
   // Tools watch the handlers through this: called after each handler has returned or failed.

@@ -46,6 +46,11 @@ void BeatClock::Stopped() {
   if (!servingDeadlineNs_) Arm();
 }
 
+bool BeatClock::HasRunningTimer() const {
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [](const TTimer* timer) { return timer->IsTicking(); });
+}
+
 void BeatClock::Arm() {
   std::optional<std::int64_t> earliestDue;
   for (const TTimer* timer : timers_) {
@@ -80,12 +85,16 @@ void BeatClock::Serve(std::int64_t deadlineNs) {
   if (due.empty()) return;
   switch (order_) {
     case ServiceOrder::MostRecentlyEnabledFirst:
-      std::ranges::sort(due, std::ranges::greater{}, &TTimer::enabledSerial_);
+      // std::sort, not std::ranges::sort: the browser build's standard library (LLVM 14's libc++)
+      // has no range algorithms yet. The serials are unique, so the order is the same.
+      std::sort(due.begin(), due.end(), [](const TTimer* first, const TTimer* second) {
+        return first->enabledSerial_ > second->enabledSerial_;
+      });
       break;
     case ServiceOrder::CreationOrder:
       break;
     case ServiceOrder::ReverseCreationOrder:
-      std::ranges::reverse(due);
+      std::reverse(due.begin(), due.end());
       break;
   }
 

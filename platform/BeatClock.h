@@ -56,6 +56,9 @@ class BeatClock {
   void Wake();
 
   bool IsAsleep() const { return asleep_; }
+  // Whether a timer runs, which is what keeps the clock awake; unlike IsAsleep it holds already
+  // inside the beat in which a handler started or stopped the last timer.
+  bool HasRunningTimer() const;
 
  private:
   friend class TTimer;

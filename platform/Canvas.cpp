@@ -110,6 +110,7 @@ void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
   if (block.IsEmpty()) return;
   if (store_ != nullptr) store_->BeforeChange();
   damage_.Add(block);
+  drawnOn_ = true;
   Fill(block, PixelOf(Pen.Color));
   // x1 < x2 rules out overflow in x1 + 1 and x2 - 1.
   if (Brush.Color != Pen.Color)

@@ -119,6 +119,8 @@ class TCanvas {
   const ringwave::Damage& Damage() const { return damage_; }
   void ClearDamage() { damage_.Clear(); }
 
+  // Whether any Rectangle has set a pixel since the canvas was built.
+  bool IsDrawnOn() const { return drawnOn_; }
   // Rectangle calls made since the canvas was built, visible or not.
   std::uint64_t RectangleCount() const { return rectangleCount_; }
   // While set, every Rectangle call is appended to the log; nullptr stops recording.
@@ -139,6 +141,7 @@ class TCanvas {
   std::unique_ptr<PixelStore> store_;
   ringwave::Damage damage_;
   std::uint64_t rectangleCount_ = 0;
+  bool drawnOn_ = false;
   std::vector<RectangleCall>* log_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Component.h"
+#include "platform/PaintBoxAccessibility.h"
 
 namespace ringwave {
 
@@ -46,6 +47,9 @@ class TPaintBox : public TControl {
  public:
   TPaintBox(std::string name, std::int32_t width, std::int32_t height, TColor background);
   TCanvas Canvas;
+  // What the picture shows, as the application found it once the latest event had been handled;
+  // backends describe the paint box to assistive technology by it.
+  PictureState Picture = PictureState::Empty;
 };
 
 }  // namespace ringwave

@@ -15,8 +15,8 @@ fail() {
 }
 [[ -x $program && ! -d $program ]] || fail "no program at $program (build it first)"
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || fail "seconds must be a whole number above 0, not '$seconds'"
-command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup.sh installs it)"
-command -v xwininfo >/dev/null || fail "xwininfo is not installed (scripts/setup.sh installs it)"
+command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup.sh --lists performance installs it)"
+command -v xwininfo >/dev/null || fail "xwininfo is not installed (scripts/setup.sh --lists performance installs it)"
 
 scratch=$(mktemp -d)
 pids=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks what a compiler does not: every shell script passes shellcheck, and every C++ source is
-# laid out as .clang-format says. Run by CI; scripts/setup.sh installs both tools.
+# laid out as .clang-format says. Run by CI; scripts/setup.sh --lists lint installs both tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

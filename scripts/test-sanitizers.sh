@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset, in
-# build-asan/) and runs the whole test suite there tier by tier (the asan workflow). Arguments go
-# to ctest instead, which then runs what they choose.
+# scripts/test.sh with AddressSanitizer and UndefinedBehaviorSanitizer: the asan preset, in
+# build-asan/, and its workflow, the whole suite but the windows and package tiers, tier by tier.
+# Arguments go to ctest instead, as there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" asan
 
 # Any finding fails the test that made it. Leak reports stay on; the suppressions cover only
 # allocations made inside system libraries that Qt loads.
@@ -17,9 +16,4 @@ export RINGWAVE_SOAK_BEATS=${RINGWAVE_SOAK_BEATS:-1000000}
 # The real-window soak runs one minute of its three.
 export RINGWAVE_WINDOW_SOAK_SECONDS=${RINGWAVE_WINDOW_SOAK_SECONDS:-60}
 
-cd "$root"
-if (($#)); then
-  ctest --preset asan "$@"
-else
-  cmake --workflow --preset asan
-fi
+RINGWAVE_TEST_PRESET=asan exec "$root/scripts/test.sh" "$@"

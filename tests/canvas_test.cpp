@@ -47,8 +47,9 @@ std::string TextOf(const TCanvas& canvas) {
   std::string text = "\n";
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
     for (std::int32_t x = 0; x < canvas.Width(); ++x) {
-      const auto letter = std::ranges::find_if(
-          letters, [&](const auto& entry) { return PixelOf(entry.first) == canvas.PixelAt(x, y); });
+      const auto letter = std::find_if(
+          std::begin(letters), std::end(letters),
+          [&](const auto& entry) { return PixelOf(entry.first) == canvas.PixelAt(x, y); });
       text += letter == std::end(letters) ? '?' : letter->second;
     }
     text += '\n';
@@ -181,6 +182,17 @@ TEST(Rectangle, ALaterBlockDrawsOverAnEarlierOne) {
 
 // A fresh canvas draws in a black pen and a white brush; each block takes the colours in force at
 // its call, however often they were set, and they stay until set again.
+TEST(CanvasDrawnOn, OnlyOnceARectangleSetsAPixel) {
+  TCanvas canvas(Side, Side, Background);
+  EXPECT_FALSE(canvas.IsDrawnOn());
+  canvas.Rectangle(5, 5, 5, 9);            // empty
+  canvas.Rectangle(Side, 0, Side + 4, 4);  // wholly off the surface
+  canvas.Rectangle(-8, -8, 0, 0);          // ends where the surface begins
+  EXPECT_FALSE(canvas.IsDrawnOn());
+  canvas.Rectangle(-8, -8, 1, 1);
+  EXPECT_TRUE(canvas.IsDrawnOn());
+}
+
 TEST(CanvasColours, EachBlockTakesTheColoursLastSetBeforeIt) {
   TCanvas canvas(9, 4, Background);
   canvas.Rectangle(0, 0, 3, 3);

@@ -161,8 +161,9 @@ TEST_F(FormTest, Form1RunsNothingAndShowsOnlyTheBackgroundBeforeAPress) {
   EXPECT_EQ(form.PaintBox1->Canvas.RectangleCount(), 0u);
   EXPECT_EQ(backend.RepaintRequests(), 0u);
   const auto background = PixelOf(HeadlessBackend::WindowBackground);
-  EXPECT_TRUE(std::ranges::all_of(form.PaintBox1->Canvas.Pixels(),
-                                  [&](Pixel pixel) { return pixel == background; }));
+  const auto pixels = form.PaintBox1->Canvas.Pixels();
+  EXPECT_TRUE(
+      std::all_of(pixels.begin(), pixels.end(), [&](Pixel pixel) { return pixel == background; }));
   EXPECT_EQ(BoardVariables, BoardState{});
 }
 
@@ -194,15 +195,16 @@ TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
     const auto requests = backend.RepaintRequests();
     backend.ServeBeat();
     const Damage& repaint = backend.LastRepaint();
+    const auto blocks = repaint.Blocks();
     const auto changedOutside = [&] {
       for (std::int32_t y = 0; y < canvas.Height(); ++y) {
         for (std::int32_t x = 0; x < canvas.Width(); ++x) {
           if (canvas.PixelAt(x, y) == before[static_cast<std::size_t>(y * canvas.Width() + x)])
             continue;
-          const bool inBlock = backend.RepaintRequests() > requests &&
-                               std::ranges::any_of(repaint.Blocks(), [&](const PixelRect& block) {
-                                 return testing::Contains(block, x, y);
-                               });
+          const bool inBlock =
+              backend.RepaintRequests() > requests &&
+              std::any_of(blocks.begin(), blocks.end(),
+                          [&](const PixelRect& block) { return testing::Contains(block, x, y); });
           if (!inBlock) return true;
         }
       }
@@ -329,6 +331,57 @@ TEST(HandlerName, BelongsToTheHandler) {
   }
   backend.ServeBeat();
   EXPECT_EQ(backend.Errors(), std::vector<std::string>{"HandlerPart1Part2Part3Part4: failed"});
+}
+
+// What assistive technology is told of the paint box follows the canvas and the clock, and the
+// backend hears of it on each change only: drawing without a running timer is a still picture, a
+// running timer before any drawing leaves it empty, and beats that change nothing say nothing.
+TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
+  auto& form = application.CreateForm<TProbeFormOf<ProbeDescription>>();
+  TPaintBox& surface = *form.Surface;
+  form.OnStart = [](TProbeForm& self) { self.Ticker->SetEnabled(true); };
+  form.OnTick = [&](TProbeForm& self) {
+    const auto beat = backend.BeatsServed();
+    if (beat == 2) self.Surface->Canvas.Rectangle(0, 0, 10, 10);
+    // Off the surface: no pixel set, so the picture is not yet drawn on.
+    if (beat == 1) self.Surface->Canvas.Rectangle(500, 500, 510, 510);
+    if (beat == 5) self.Ticker->SetEnabled(false);
+  };
+  EXPECT_EQ(surface.Picture, PictureState::Empty);
+
+  form.Starter->Click();
+  backend.ServeBeat();
+  EXPECT_EQ(surface.Picture, PictureState::Empty);
+  EXPECT_TRUE(backend.PictureChanges().empty());
+  backend.ServeBeat();
+  EXPECT_EQ(surface.Picture, PictureState::Moving);
+  backend.ServeBeats(3);
+  EXPECT_EQ(surface.Picture, PictureState::Still);
+  EXPECT_EQ(backend.PictureChanges(),
+            (std::vector<PictureState>{PictureState::Moving, PictureState::Still}));
+  form.Starter->Click();
+  EXPECT_EQ(surface.Picture, PictureState::Moving);
+
+  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Empty), "empty");
+  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Moving),
+            "a 9 by 9 board whose squares slide ring by ring");
+  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Still), "a 9 by 9 board, standing still");
+}
+
+// Form1: a press starts the animation, which then moves without end; a turn of beats says
+// nothing more, and a further press changes nothing either.
+TEST_F(FormTest, Form1PictureMovesFromThePressOnAndIsToldSoOnce) {
+  auto& form = application.CreateForm<TForm1>();
+  backend.ServeBeats(10);
+  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Empty);
+  form.Button1->Click();
+  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
+  constexpr int BeatsInATurn = 316;
+  backend.ServeBeats(BeatsInATurn);
+  form.Button1->Click();
+  backend.ServeBeats(BeatsInATurn);
+  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
+  EXPECT_EQ(backend.PictureChanges(), std::vector<PictureState>{PictureState::Moving});
 }
 
 constexpr std::array StrangerComponents{

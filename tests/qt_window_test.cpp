@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -199,6 +200,30 @@ TEST_F(QtWindowTest, AClickOnButton1PaintsThePressedBoard) {
   const auto reading = ReadBoardIn(grab);
   EXPECT_TRUE(reading.Holds()) << reading.Fault;
   for (const auto& offset : reading.RingOffsets) EXPECT_EQ(offset, (testing::SquareOffset{0, 0}));
+}
+
+// What Qt's accessibility bridge builds its tree from: the window a window (AT-SPI's frame), the
+// paint box an animation with its name and a description that follows the press.
+TEST_F(QtWindowTest, AssistiveTechnologyFindsAWindowAndAnAnimationThatSaysWhatItShows) {
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+  QAccessibleInterface* box =
+      QAccessible::queryAccessibleInterface(Platform->NativeWidget(*form->PaintBox1));
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(Button());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(frame->role(), QAccessible::Window);
+  EXPECT_EQ(frame->text(QAccessible::Name), "Form1");
+  EXPECT_EQ(box->role(), QAccessible::Animation);
+  EXPECT_EQ(box->text(QAccessible::Name), "PaintBox1");
+  EXPECT_EQ(box->text(QAccessible::Description), "empty");
+  EXPECT_EQ(box->parent()->object(), window);
+  EXPECT_EQ(button->role(), QAccessible::Button);
+  EXPECT_EQ(button->text(QAccessible::Name), "Button1");
+
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, CentreOf(*form->Button1));
+  ASSERT_EQ(Runs("Button1Click"), 1);
+  EXPECT_EQ(box->text(QAccessible::Description), "a 9 by 9 board whose squares slide ring by ring");
 }
 
 TEST_F(QtWindowTest, Button1HasTheFocusAndTheKeyboardPressesIt) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Controls.h"
 
 namespace ringwave {
 
@@ -15,7 +16,7 @@ namespace ringwave {
 class HeadlessBackend final : public Backend, private ClockSource {
  public:
   // The window background a paint box shows before anything is drawn: Windows' button face.
-  static constexpr TColor WindowBackground = 0xF0F0F0;
+  static constexpr TColor WindowBackground = ButtonFaceColour;
 
   // Tests and tools pass another order to run its schedule.
   explicit HeadlessBackend(ServiceOrder order = ProgramOrder);
@@ -29,6 +30,8 @@ class HeadlessBackend final : public Backend, private ClockSource {
   const std::vector<std::string>& Errors() const { return errors_; }
   std::uint64_t RepaintRequests() const { return repaintRequests_; }
   const Damage& LastRepaint() const { return lastRepaint_; }
+  // A paint box's Picture each time the application said it changed.
+  const std::vector<PictureState>& PictureChanges() const { return pictureChanges_; }
 
   ClockSource& Clock() override { return *this; }
   ServiceOrder Order() const override { return order_; }
@@ -38,6 +41,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   void RunLoop() override;
   void Quit() override { quitRequested_ = true; }
   void Repaint(TPaintBox& box, const Damage& damage) override;
+  void PictureChanged(TPaintBox& box) override { pictureChanges_.push_back(box.Picture); }
   // Keeps the message, for tests to read.
   void ReportError(std::string_view message) override;
 
@@ -54,6 +58,7 @@ class HeadlessBackend final : public Backend, private ClockSource {
   std::vector<std::string> errors_;
   std::uint64_t repaintRequests_ = 0;
   Damage lastRepaint_;
+  std::vector<PictureState> pictureChanges_;
 };
 
 }  // namespace ringwave

@@ -30,17 +30,24 @@ std::unique_ptr<CanvasView> QtPainterViewFor(const TCanvas& canvas, qreal ratio)
 
 }  // namespace
 
-PaintBoxWidget::PaintBoxWidget(TCanvas& canvas, QWidget* parent)
-    : QWidget(parent), canvas_(canvas) {
+PaintBoxWidget::PaintBoxWidget(TPaintBox& box, QWidget* parent)
+    : QWidget(parent), canvas_(box.Canvas) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
-  view_ = SharedMemoryViewFor(*this, canvas);
-  if (view_ == nullptr && devicePixelRatioF() == 1) view_ = WaylandShmViewFor(canvas);
-  if (view_ == nullptr) view_ = QtPainterViewFor(canvas, devicePixelRatioF());
+  setAccessibleName(QString::fromStdString(box.Name()));
+  Describe(box.Picture);
+  view_ = SharedMemoryViewFor(*this, canvas_);
+  if (view_ == nullptr && devicePixelRatioF() == 1) view_ = WaylandShmViewFor(canvas_);
+  if (view_ == nullptr) view_ = QtPainterViewFor(canvas_, devicePixelRatioF());
 }
 
 QPaintEngine* PaintBoxWidget::paintEngine() const {
   return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
+void PaintBoxWidget::Describe(PictureState picture) {
+  const std::string_view text = AccessibleDescriptionOf(picture);
+  setAccessibleDescription(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void PaintBoxWidget::Invalidate(const Damage& damage) {

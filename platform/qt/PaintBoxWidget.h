@@ -4,16 +4,24 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/Controls.h"
 #include "platform/qt/CanvasView.h"
 
 namespace ringwave {
 
 // A paint box on the screen. It shows its canvas through one CanvasView, picked for the window
-// system and the device pixel ratio, and asks for one repaint a beat of what changed. The canvas
-// must outlive the widget: the backend destroys a form's widgets before the form.
+// system and the device pixel ratio, and asks for one repaint a beat of what changed. The paint
+// box must outlive the widget: the backend destroys a form's widgets before the form.
+//
+// To assistive technology it is an animation (Accessibility.h) with the paint box's name, and
+// its description says what the picture shows. The widget keeps both texts itself.
 class PaintBoxWidget final : public QWidget {
  public:
-  PaintBoxWidget(TCanvas& canvas, QWidget* parent);
+  PaintBoxWidget(TPaintBox& box, QWidget* parent);
+
+  // The picture's state has changed: the description follows, and Qt tells assistive technology
+  // if any listens.
+  void Describe(PictureState picture);
 
   // Adds what the canvas's latest handler changed to what waits to be painted.
   void Invalidate(const Damage& damage);

@@ -11,7 +11,9 @@
 #include <QWidget>
 #include <map>
 
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/DefaultClockSource.h"
+#include "platform/qt/FormWindow.h"
 #include "platform/qt/PaintBoxWidget.h"
 #include "platform/qt/StartupErrors.h"
 #include "platform/qt/WaylandTeardown.h"
@@ -37,20 +39,6 @@ void SetProgramIcon() {
   QApplication::setWindowIcon(icon);
 }
 
-// The form's window. Decoding every size of the icon and sending it to the window system takes a
-// tenth of the start-up, so it waits until the window has painted once.
-class FormWindow final : public QWidget {
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!iconPending_) return;
-    iconPending_ = false;
-    QTimer::singleShot(0, SetProgramIcon);
-  }
-
- private:
-  bool iconPending_ = true;
-};
-
 // Qt's own messages, such as the one for a lost display, begin with the program's name as ours do.
 // QT_MESSAGE_PATTERN still overrides it.
 struct QtMessagesNamed {
@@ -61,12 +49,19 @@ struct QtMessagesNamed {
 
 }  // namespace
 
+void FormWindow::paintEvent(QPaintEvent*) {
+  if (!iconPending_) return;
+  iconPending_ = false;
+  QTimer::singleShot(0, SetProgramIcon);
+}
+
 struct QtBackend::State {
   explicit State(int& argc, char** argv) : application(argc, argv) { platformStart.Started(); }
 
   QtMessagesNamed messagesNamed;  // before the application, which may already report
   PlatformStartWatch platformStart;
   QApplication application;
+  AccessibleInterfaces accessibleInterfaces;                      // before any widget
   std::unique_ptr<ClockSource> clock = MakeDefaultClockSource();  // runs on the application's loop
   // The form on the screen. Its window owns every widget in the map, and goes before the form
   // does (Forget), so no widget or connection of it outlives the components it shows.
@@ -121,7 +116,7 @@ void QtBackend::Show(TForm& form) {
       }
       shown.widgets[component.get()] = widget;
     } else if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
-      auto* widget = new PaintBoxWidget(box->Canvas, window);
+      auto* widget = new PaintBoxWidget(*box, window);
       widget->setGeometry(box->Left, box->Top, box->Width, box->Height);
       shown.widgets[component.get()] = widget;
     }
@@ -147,6 +142,12 @@ void QtBackend::Repaint(TPaintBox& box, const Damage& damage) {
   const auto found = state_->shown.widgets.find(&box);
   if (found == state_->shown.widgets.end()) return;  // not shown yet: the first paint shows it all
   static_cast<PaintBoxWidget*>(found->second)->Invalidate(damage);
+}
+
+void QtBackend::PictureChanged(TPaintBox& box) {
+  const auto found = state_->shown.widgets.find(&box);
+  if (found == state_->shown.widgets.end()) return;  // not shown yet: Show describes it as it is
+  static_cast<PaintBoxWidget*>(found->second)->Describe(box.Picture);
 }
 
 void QtBackend::ReportError(std::string_view message) {

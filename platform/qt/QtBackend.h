@@ -31,6 +31,8 @@ class QtBackend final : public Backend {
   void RunLoop() override;
   void Quit() override;
   void Repaint(TPaintBox& box, const Damage& damage) override;
+  // Gives the paint box's widget its new accessible description.
+  void PictureChanged(TPaintBox& box) override;
   // Shows a dialog without a nested event loop, so no handler runs inside another.
   void ReportError(std::string_view message) override;
 

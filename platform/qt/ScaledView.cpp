@@ -4,29 +4,21 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
+
+#include "platform/PictureScale.h"
 
 namespace ringwave {
 
-namespace {
-
-qreal WholeRatio(qreal ratio) {
-  return std::max<qreal>(1, std::floor(ratio));
-}
-
-}  // namespace
-
 bool ScaledView::Serves(qreal ratio) const {
-  return WholeRatio(ratio) != ratio;
+  return PictureScale(ratio) != ratio;
 }
 
-// A canvas pixel is a block of WholeRatio device pixels, which is not one pixel of the widget's
+// A canvas pixel is a block of PictureScale device pixels, which is not one pixel of the widget's
 // own coordinates: map the area, rounding outward, with a pixel to spare for Qt's own rounding of
 // the fractional clip.
 QRegion ScaledView::Invalidate(const Damage& damage, qreal ratio) {
   const PixelRect& area = damage.Bounds();
-  const qreal scale = WholeRatio(ratio) / ratio;
+  const qreal scale = PictureScale(ratio) / ratio;
   return QRectF(area.Left * scale, area.Top * scale, (area.Right - area.Left) * scale,
                 (area.Bottom - area.Top) * scale)
       .toAlignedRect()
@@ -36,7 +28,7 @@ QRegion ScaledView::Invalidate(const Damage& damage, qreal ratio) {
 void ScaledView::Paint(QWidget& widget, const QPaintEvent&, const QPaintDevice*) {
   QPainter painter(&widget);
   const qreal ratio = widget.devicePixelRatioF();
-  const qreal wholeRatio = WholeRatio(ratio);
+  const qreal wholeRatio = PictureScale(ratio);
   const QImage image = ImageOf(canvas_);
   painter.scale(1 / ratio, 1 / ratio);
   const QRect board(0, 0, static_cast<int>(image.width() * wholeRatio),

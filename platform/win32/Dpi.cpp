@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/Dpi.h"
 
-#include <algorithm>
+#include "platform/PictureScale.h"
 
 namespace ringwave {
 
@@ -63,8 +63,8 @@ int Scaled(std::int32_t designPixels, UINT dpi) {
   return MulDiv(designPixels, static_cast<int>(dpi), static_cast<int>(DesignDpi));
 }
 
-int PictureScale(UINT dpi) {
-  return std::max(1, static_cast<int>(dpi / DesignDpi));
+int ScaleAt(UINT dpi) {
+  return PictureScale(static_cast<double>(dpi) / DesignDpi);
 }
 
 HFONT MessageFont(UINT dpi) {

@@ -185,6 +185,11 @@ void FormWindow::Layout() {
   for (auto& [box, view] : paintBoxes_) view->Place(dpi_);
 }
 
+void FormWindow::Describe(const TPaintBox& box) {
+  const auto found = paintBoxes_.find(&box);
+  if (found != paintBoxes_.end()) found->second->Describe(box.Picture);
+}
+
 void FormWindow::Repaint(const TPaintBox& box, const Damage& damage) {
   const auto found = paintBoxes_.find(&box);
   if (found != paintBoxes_.end()) found->second->Invalidate(damage);

@@ -39,6 +39,10 @@ void PaintBoxView::RegisterClass(HINSTANCE instance) {
 PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
     : box_(box), picture_(std::make_shared<DibSection>(box.Canvas.Width(), box.Canvas.Height())) {
   box.Canvas.MovePixelsInto(std::make_unique<DibPixelStore>(picture_));
+  accessible_ = std::make_shared<AccessibleText>(
+      AccessibleText{.Name = Utf16(box.Name()),
+                     .Description = Utf16(AccessibleDescriptionOf(box.Picture)),
+                     .WindowGone = false});
   window_ = CreateWindowExW(0, PaintBoxClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, box.Width,
                             box.Height, parent, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("cannot create " + box.Name());
@@ -49,7 +53,7 @@ PaintBoxView::~PaintBoxView() {
 }
 
 void PaintBoxView::Place(UINT dpi) {
-  scale_ = PictureScale(dpi);
+  scale_ = ScaleAt(dpi);
   SetWindowPos(window_, nullptr, Scaled(box_.Left, dpi), Scaled(box_.Top, dpi),
                Scaled(box_.Width, dpi), Scaled(box_.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(window_, nullptr, FALSE);
@@ -59,6 +63,11 @@ void PaintBoxView::Invalidate(const Damage& damage) {
   pending_.Add(damage);
   const RECT area = DeviceRect(pending_.Bounds(), scale_);
   InvalidateRect(window_, &area, FALSE);
+}
+
+void PaintBoxView::Describe(PictureState picture) {
+  accessible_->Description = Utf16(AccessibleDescriptionOf(picture));
+  if (window_ != nullptr) NotifyDescriptionChanged(window_);
 }
 
 LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -71,8 +80,11 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
         return 0;
       case WM_NCHITTEST:
         return HTTRANSPARENT;  // takes no input
+      case WM_GETOBJECT:
+        return AnswerGetObject(window, wParam, lParam, view->accessible_);
       case WM_NCDESTROY:
         view->window_ = nullptr;
+        view->accessible_->WindowGone = true;
         break;
       default:
         break;

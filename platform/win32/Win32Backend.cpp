@@ -96,6 +96,10 @@ void Win32Backend::Quit() {
   state_->quit = true;
 }
 
+void Win32Backend::PictureChanged(TPaintBox& box) {
+  if (state_->shown != nullptr) state_->shown->Describe(box);
+}
+
 void Win32Backend::Repaint(TPaintBox& box, const Damage& damage) {
   // Not shown yet: the first paint shows it all.
   if (state_->shown != nullptr) state_->shown->Repaint(box, damage);

@@ -25,6 +25,8 @@ class Win32Backend final : public Backend {
   void RunLoop() override;
   void Quit() override;
   void Repaint(TPaintBox& box, const Damage& damage) override;
+  // The paint box's window describes it anew to accessibility clients.
+  void PictureChanged(TPaintBox& box) override;
   // Opens a modeless report window once the handler has returned (ErrorReportWindows.h).
   void ReportError(std::string_view message) override;
 

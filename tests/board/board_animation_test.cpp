@@ -631,7 +631,7 @@ TEST(Animation, SecondPressReplaysTheFirstBesidesEmptyRingTicks) {
     // Timer3 runs on over the empty ring until ring 0's quarter-cell mark starts ring 1; those
     // ticks come in addition, everything else replays the first press.
     const auto quarterMark =
-        std::ranges::find_if(second, [timer1Ticks = 0](const auto& call) mutable {
+        std::find_if(second.begin(), second.end(), [timer1Ticks = 0](const auto& call) mutable {
           return call.Name == Timer1Timer && ++timer1Ticks == 12;
         });
     ASSERT_NE(quarterMark, second.end());

@@ -228,7 +228,9 @@ TEST_F(BoardPrimitives, RingOneErasedAndRedrawnOnThePressedBoard) {
 
   board.DrawRing(Centre, Centre, 0, 0, Cell, 0, 1);
 
-  EXPECT_TRUE(std::ranges::equal(canvas.Pixels(), pressed)) << "the redraw restores the picture";
+  const auto pixels = canvas.Pixels();
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), pressed.begin(), pressed.end()))
+      << "the redraw restores the picture";
 }
 
 }  // namespace

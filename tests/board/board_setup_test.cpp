@@ -84,7 +84,8 @@ TEST(BoardSetUp, NothingRunsOrShowsBeforeThePress) {
   EXPECT_FALSE(run.Form().Timer1->Enabled());
   EXPECT_FALSE(run.Form().Timer3->Enabled());
   EXPECT_EQ(BoardVariables, BoardState{});
-  EXPECT_TRUE(std::ranges::all_of(run.Canvas().Pixels(), [](Pixel pixel) {
+  const auto pixels = run.Canvas().Pixels();
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Pixel pixel) {
     return pixel == PixelOf(HeadlessBackend::WindowBackground);
   }));
 }
@@ -137,7 +138,9 @@ TEST(BoardSetUp, ClosingWalkLeavesThePictureOfTheTwoPasses) {
     passes.Rectangle(rectangles[i].X1, rectangles[i].Y1, rectangles[i].X2, rectangles[i].Y2);
   }
 
-  EXPECT_TRUE(std::ranges::equal(passes.Pixels(), run.Canvas().Pixels()));
+  const auto expected = passes.Pixels();
+  const auto shown = run.Canvas().Pixels();
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), expected.begin(), expected.end()));
 }
 
 TEST(BoardSetUp, PressStartsTimer1AndLeavesTimer3AsItWas) {
@@ -164,7 +167,9 @@ TEST(BoardSetUp, FurtherPressRepaintsTheBoardAndResetsTheVariables) {
     FormRun run;
     run.Press();
     run.ServeBeats(beats);
-    ASSERT_FALSE(std::ranges::equal(run.Canvas().Pixels(), SetUpPicture()))
+    const auto shown = run.Canvas().Pixels();
+    const auto setUp = SetUpPicture();
+    ASSERT_FALSE(std::equal(shown.begin(), shown.end(), setUp.begin(), setUp.end()))
         << "the animation has moved squares";
 
     run.Press();

@@ -67,4 +67,76 @@ inline FirstPictureAfterPress WatchPress(const ProgramUnderTest& program,
   return first;
 }
 
+// What a frame of the scaled paint box shows: the board, nearest neighbour in whole blocks from its
+// top-left corner, the rest of the paint box in the window's background.
+struct ScaledFrame {
+  std::string Fault;
+  std::optional<ReferenceAnimation::Place> Beat;
+};
+
+inline ScaledFrame ReadScaled(const Image& paintBox, int block, std::uint32_t background,
+                              const ReferenceAnimation& reference, std::int64_t fromBeat) {
+  const int board = PaintBox1Area.Width * block;
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < PaintBox1Area.Height; ++y) {
+    for (int x = 0; x < PaintBox1Area.Width; ++x) {
+      const PixelBox blockBox{.X = x * block, .Y = y * block, .Width = block, .Height = block};
+      const std::uint32_t colour = paintBox.At(blockBox.X, blockBox.Y);
+      if (!paintBox.IsUniform(blockBox, colour)) {
+        std::ostringstream fault;
+        fault << "board pixel (" << x << ", " << y << ") is not one uniform block";
+        return {.Fault = fault.str(), .Beat = std::nullopt};
+      }
+      pixels.push_back(colour);
+    }
+  }
+  for (int y = 0; y < paintBox.Height(); ++y) {
+    for (int x = 0; x < paintBox.Width(); ++x) {
+      if ((x >= board || y >= board) && paintBox.At(x, y) != background) {
+        std::ostringstream fault;
+        fault << "device pixel (" << x << ", " << y << ") beyond the board is "
+              << Hex(paintBox.At(x, y));
+        return {.Fault = fault.str(), .Beat = std::nullopt};
+      }
+    }
+  }
+  const Image boardPicture(PaintBox1Area.Width, PaintBox1Area.Height, std::move(pixels));
+  ScaledFrame frame{.Fault = "", .Beat = reference.Find(boardPicture, fromBeat)};
+  if (!frame.Beat) frame.Fault = "no frame of the animation: " + ReadPaintBox(boardPicture).Fault;
+  return frame;
+}
+
+// Screenshots of the scaled paint box for a second and a half and at least a whole sweep: every
+// ring drawn at many offsets. However slow each screenshot is, the watch goes on until the
+// animation has got that far, and a board that stops moving fails at the deadline. Fault is the
+// first frame's fault, or empty.
+struct ScaledWatch {
+  std::string Fault;
+  int Frames = 0;
+};
+
+inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
+                                    std::uint32_t background, const ReferenceAnimation& reference) {
+  constexpr std::int64_t SweepBeats = 84;
+  std::int64_t beat = 0;
+  ScaledWatch watch;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(1500) ||
+         beat < SweepBeats) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      watch.Fault = "the animation did not get through a sweep, beat " + std::to_string(beat);
+      return watch;
+    }
+    const auto frame = ReadScaled(paintBox(), block, background, reference, beat);
+    if (!frame.Fault.empty()) {
+      watch.Fault = "frame " + std::to_string(watch.Frames) + ": " + frame.Fault;
+      return watch;
+    }
+    beat = frame.Beat->FirstBeat;
+    ++watch.Frames;
+  }
+  return watch;
+}
+
 }  // namespace ringwave::e2e

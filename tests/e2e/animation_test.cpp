@@ -14,56 +14,6 @@ namespace ringwave::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::SquareOffset;
-
-constexpr auto BeatsPerSecond = static_cast<double>(BeatClock::BeatsPerSecond);
-
-enum class Direction { Right, Down, Left, Up };
-
-const char* NameOf(Direction direction) {
-  switch (direction) {
-    case Direction::Right:
-      return "right";
-    case Direction::Down:
-      return "down";
-    case Direction::Left:
-      return "left";
-    case Direction::Up:
-      return "up";
-  }
-  return "?";
-}
-
-// Which way the centre cell's square moved between two readings. The centre is an even ring, so
-// it never overhangs its cell and never steps back at a sweep change.
-std::optional<Direction> MoveBetween(SquareOffset from, SquareOffset to) {
-  if (to.Y == from.Y && to.X > from.X) return Direction::Right;
-  if (to.X == from.X && to.Y > from.Y) return Direction::Down;
-  if (to.Y == from.Y && to.X < from.X) return Direction::Left;
-  if (to.X == from.X && to.Y < from.Y) return Direction::Up;
-  return std::nullopt;
-}
-
-// The directions the centre square took, in order, each run of one direction counted once; a move
-// that is none of the four is recorded as nullopt. Two frames more than a second of beats apart
-// (a sweep is longer) tell nothing: a screenshot that slow could have missed a whole sweep.
-std::vector<std::optional<Direction>> CentreMoves(const std::vector<WatchedFrame>& frames) {
-  constexpr std::int64_t FarApart = 64;
-  std::vector<std::optional<Direction>> moves;
-  for (std::size_t i = 1; i < frames.size(); ++i) {
-    if (!frames[i - 1].Reading.Holds() || !frames[i].Reading.Holds()) continue;
-    if (frames[i - 1].Beat && frames[i].Beat &&
-        frames[i].Beat->FirstBeat - frames[i - 1].Beat->LastBeat > FarApart) {
-      continue;
-    }
-    const auto from = frames[i - 1].Reading.RingOffsets[0];
-    const auto to = frames[i].Reading.RingOffsets[0];
-    if (from == to) continue;
-    const auto move = MoveBetween(from, to);
-    if (moves.empty() || moves.back() != move) moves.push_back(move);
-  }
-  return moves;
-}
 
 class Animation : public ::testing::Test {
  protected:
@@ -78,18 +28,8 @@ TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleAndTurnsRightDownLeftUp
   const auto frames = WatchFromPress(12s);
   EXPECT_EQ(FaultsIn(frames), "");
 
-  // Right, down, left, up, and round again: every quarter turn in its order, none skipped. Twelve
-  // seconds hold nine quarter turns; five must show even if screenshots are slow.
-  const auto moves = CentreMoves(frames);
-  ASSERT_GE(moves.size(), 5u);
-  EXPECT_EQ(moves.front(), Direction::Right);
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    ASSERT_TRUE(moves[i]) << "move " << i << " of the centre square is not along an axis";
-    if (i == 0) continue;
-    const auto expected = static_cast<Direction>((static_cast<int>(*moves[i - 1]) + 1) % 4);
-    EXPECT_EQ(*moves[i], expected)
-        << "after " << NameOf(*moves[i - 1]) << " came " << NameOf(*moves[i]);
-  }
+  // Twelve seconds hold nine quarter turns; five must show even if screenshots are slow.
+  EXPECT_EQ(TurnFault(CentreMoves(frames), 5), "");
 }
 
 TEST_F(Animation, SecondClickRestartsFromThePressedBoard) {

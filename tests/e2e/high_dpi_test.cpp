@@ -21,45 +21,6 @@ struct ScaleCase {
   int Block;  // device pixels a side of one board pixel: the largest whole number within the ratio
 };
 
-// What a frame of the scaled paint box shows: the board, nearest neighbour in whole blocks from its
-// top-left corner, the rest of the paint box in the window's background.
-struct ScaledFrame {
-  std::string Fault;
-  std::optional<ReferenceAnimation::Place> Beat;
-};
-
-ScaledFrame ReadScaled(const Image& paintBox, int block, std::uint32_t background,
-                       const ReferenceAnimation& reference, std::int64_t fromBeat) {
-  const int board = PaintBox1Area.Width * block;
-  std::vector<std::uint32_t> pixels;
-  for (int y = 0; y < PaintBox1Area.Height; ++y) {
-    for (int x = 0; x < PaintBox1Area.Width; ++x) {
-      const PixelBox blockBox{.X = x * block, .Y = y * block, .Width = block, .Height = block};
-      const std::uint32_t colour = paintBox.At(blockBox.X, blockBox.Y);
-      if (!paintBox.IsUniform(blockBox, colour)) {
-        std::ostringstream fault;
-        fault << "board pixel (" << x << ", " << y << ") is not one uniform block";
-        return {.Fault = fault.str(), .Beat = std::nullopt};
-      }
-      pixels.push_back(colour);
-    }
-  }
-  for (int y = 0; y < paintBox.Height(); ++y) {
-    for (int x = 0; x < paintBox.Width(); ++x) {
-      if ((x >= board || y >= board) && paintBox.At(x, y) != background) {
-        std::ostringstream fault;
-        fault << "device pixel (" << x << ", " << y << ") beyond the board is "
-              << Hex(paintBox.At(x, y));
-        return {.Fault = fault.str(), .Beat = std::nullopt};
-      }
-    }
-  }
-  const Image boardPicture(PaintBox1Area.Width, PaintBox1Area.Height, std::move(pixels));
-  ScaledFrame frame{.Fault = "", .Beat = reference.Find(boardPicture, fromBeat)};
-  if (!frame.Beat) frame.Fault = "no frame of the animation: " + ReadPaintBox(boardPicture).Fault;
-  return frame;
-}
-
 int Scaled(int length, double ratio) {
   return static_cast<int>(std::lround(length * ratio));
 }
@@ -90,24 +51,10 @@ TEST_P(HighDpi, BoardPixelsAreWholeUniformBlocks) {
   ASSERT_TRUE(WaitForSnapshot(
       program, paintBox, [&](const Image& picture) { return picture != before; }, 5s));
 
-  // A second and a half and at least a whole sweep: every ring drawn at many offsets. However
-  // slow each screenshot is, the watch goes on until the animation has got that far, and a board
-  // that stops moving fails at the deadline.
-  constexpr std::int64_t SweepBeats = 84;
-  std::int64_t beat = 0;
-  int frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + 30s;
-  while (std::chrono::steady_clock::now() < start + 1500ms || beat < SweepBeats) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-        << "the animation did not get through a sweep, beat " << beat;
-    const auto frame =
-        ReadScaled(program.Screenshot(paintBox), scale.Block, background, reference, beat);
-    ASSERT_EQ(frame.Fault, "") << "frame " << frames;
-    beat = frame.Beat->FirstBeat;
-    ++frames;
-  }
-  RecordProperty("frames", frames);
+  const auto watch = WatchScaledSweep([&] { return program.Screenshot(paintBox); }, scale.Block,
+                                      background, reference);
+  EXPECT_EQ(watch.Fault, "");
+  RecordProperty("frames", watch.Frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, HighDpi,

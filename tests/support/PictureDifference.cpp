@@ -22,7 +22,7 @@ std::string PictureDifference(std::span<const std::uint32_t> shown,
   if (shown.size() != expected.size()) {
     return std::to_string(shown.size()) + " pixels instead of " + std::to_string(expected.size());
   }
-  const auto [first, firstExpected] = std::ranges::mismatch(shown, expected);
+  const auto [first, firstExpected] = std::mismatch(shown.begin(), shown.end(), expected.begin());
   if (first == shown.end()) return {};
   const auto index = first - shown.begin();
   std::int64_t count = 0;

@@ -6,18 +6,23 @@
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
+#include <ole2.h>
+#include <oleacc.h>
 // clang-format on
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/Form1.h"
+#include "platform/PaintBoxAccessibility.h"
 #include "platform/win32/WaitableTimerClockSource.h"
 #include "platform/win32/Win32Backend.h"
 #include "tests/support/BoardReading.h"
@@ -166,6 +171,146 @@ TEST_F(Form1OnWindows, ThePictureSurvivesMinimisingAndRestoring) {
   const auto& canvas = form1_.PaintBox1->Canvas;
   const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
   EXPECT_TRUE(shown == drawn) << "the restored paint box does not show the picture";
+}
+
+// An accessibility client's view of the window, through Active Accessibility as a screen reader
+// on Windows reads it.
+class AccessibleForm1OnWindows : public Form1OnWindows {
+ protected:
+  void SetUp() override {
+    Form1OnWindows::SetUp();
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    comStarted_ = true;
+  }
+  void TearDown() override {
+    for (IAccessible* object : objects_) object->Release();
+    if (comStarted_) CoUninitialize();
+  }
+
+  // The client area's object of a window, released at the end of the test.
+  IAccessible* ObjectOf(HWND window) {
+    IAccessible* object = nullptr;
+    const HRESULT result =
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&object));
+    EXPECT_EQ(result, S_OK);
+    if (object != nullptr) objects_.push_back(object);
+    return object;
+  }
+
+  static std::wstring Text(HRESULT (STDMETHODCALLTYPE IAccessible::*read)(VARIANT, BSTR*),
+                           IAccessible& object) {
+    BSTR text = nullptr;
+    if ((object.*read)(Self(), &text) != S_OK) return L"(no answer)";
+    std::wstring copy = text != nullptr ? text : L"";
+    SysFreeString(text);
+    return copy;
+  }
+  static LONG Role(IAccessible& object) {
+    VARIANT role;
+    VariantInit(&role);
+    if (object.get_accRole(Self(), &role) != S_OK || role.vt != VT_I4) return -1;
+    return role.lVal;
+  }
+  static VARIANT Self() {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+  }
+  static std::wstring Wide(std::string_view text) { return {text.begin(), text.end()}; }
+
+  std::vector<IAccessible*> objects_;
+  bool comStarted_ = false;
+};
+
+TEST_F(AccessibleForm1OnWindows, ThePaintBoxIsAnAnimationNamedPaintBox1ThatSaysWhatItShows) {
+  IAccessible* box = ObjectOf(children_.PaintBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Role(*box), ROLE_SYSTEM_ANIMATION);
+  EXPECT_EQ(Text(&IAccessible::get_accName, *box), L"PaintBox1");
+  EXPECT_EQ(Text(&IAccessible::get_accDescription, *box), L"empty");
+  // The rest is Windows' own answer for the window: its place on the screen.
+  LONG left = 0, top = 0, width = 0, height = 0;
+  EXPECT_EQ(box->accLocation(&left, &top, &width, &height, Self()), S_OK);
+  const RECT client = ClientRectOnScreen(form_);
+  EXPECT_EQ((std::array{left, top, width, height}),
+            (std::array<LONG, 4>{client.left, client.top, 450, 450}));
+
+  PostMessageW(children_.Button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PressedWithin(5s)) << "Button1Click did not run";
+  // An object a client took before the press reads the new description, as a fresh one does.
+  const std::wstring moving = Wide(AccessibleDescriptionOf(PictureState::Moving));
+  EXPECT_EQ(Text(&IAccessible::get_accDescription, *box), moving);
+  IAccessible* again = ObjectOf(children_.PaintBox);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Text(&IAccessible::get_accDescription, *again), moving);
+}
+
+// The windows whose client area said that its description changed, as a client's hook hears it.
+std::vector<HWND> DescriptionChanges;
+
+void CALLBACK OnDescriptionChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                  DWORD) {
+  if (object == OBJID_CLIENT && child == CHILDID_SELF) DescriptionChanges.push_back(window);
+}
+
+// Clients hear of the new description once, when the press sets the board moving, and not on
+// each of the beats after it.
+TEST_F(AccessibleForm1OnWindows, TellsOfTheNewDescriptionOnceAtThePressNotOnEachBeat) {
+  DescriptionChanges.clear();
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                      OnDescriptionChange, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  PostMessageW(children_.Button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PressedWithin(5s)) << "Button1Click did not run";
+  // A hundred beats on, with every event delivered.
+  int ticks = 0;
+  application_.AfterHandler = [&](const TNotifyEvent&) {
+    if (++ticks == 100) application_.Terminate();
+  };
+  RunWithin(application_, form_, 10s);
+  application_.AfterHandler = nullptr;
+  UnhookWinEvent(hook);
+  EXPECT_GE(ticks, 100);
+  EXPECT_EQ(DescriptionChanges, std::vector<HWND>{children_.PaintBox});
+}
+
+bool RunsUnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The button is Windows' own, and Windows describes it. Wine's Active Accessibility (8.0) knows no
+// button class and calls every button a plain client area, so only Windows itself checks the role.
+TEST_F(AccessibleForm1OnWindows, TheButtonIsAPushButtonNamedButton1) {
+  IAccessible* button = ObjectOf(children_.Button);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(Text(&IAccessible::get_accName, *button), L"Button1");
+  if (RunsUnderWine()) {
+    std::printf("note: under Wine the button's role is not checked: Wine reports %ld\n",
+                Role(*button));
+    return;
+  }
+  EXPECT_EQ(Role(*button), ROLE_SYSTEM_PUSHBUTTON);
+}
+
+// A client may hold the paint box's object for as long as it likes; once the window has gone the
+// object says so and reads nothing of the window or the paint box.
+TEST_F(AccessibleForm1OnWindows, AnObjectHeldPastItsWindowAnswersDisconnected) {
+  IAccessible* box = ObjectOf(children_.PaintBox);
+  ASSERT_NE(box, nullptr);
+  DestroyWindow(children_.PaintBox);
+  BSTR text = nullptr;
+  EXPECT_EQ(box->get_accDescription(Self(), &text), RPC_E_DISCONNECTED);
+  EXPECT_EQ(text, nullptr);
+  VARIANT role;
+  VariantInit(&role);
+  EXPECT_EQ(box->get_accRole(Self(), &role), RPC_E_DISCONNECTED);
+  LONG left = 0, top = 0, width = 0, height = 0;
+  EXPECT_EQ(box->accLocation(&left, &top, &width, &height, Self()), RPC_E_DISCONNECTED);
 }
 
 // Moving the window by keyboard runs Windows' own loop until Escape; the beat goes on in it.

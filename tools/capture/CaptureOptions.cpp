@@ -75,6 +75,8 @@ shows a progress bar when standard error is a terminal.
 
 Exit status: 0 on success, 1 when an output cannot be written, 2 for a bad command line.)";
 
+constexpr std::string_view NoVideo = "built without FFmpeg's libraries and writes no video";
+
 // A count as the tool takes it: a whole number from 0 to 2147483647, in plain decimal digits.
 std::string CountProblem(const std::string& text) {
   if (text.empty()) return "needs a number";
@@ -147,7 +149,9 @@ std::string Footer() {
                                std::to_string(PaintBox1Description.Height));
   fill("@TRACE_HEADER@", TraceHeaderHelp());
   fill("@ICON_SIDES@", IconSidesHelp());
-  fill("@QUALITY@", QualityHelp());
+  fill("@QUALITY@",
+       QualityHelp() +
+           (WritesVideo() ? "" : "\nThis ringwave-capture was " + std::string(NoVideo) + "."));
   return text;
 }
 
@@ -162,6 +166,7 @@ std::string FormatNames() {
 // What is wrong with a video's name or quality, or nothing.
 std::string VideoProblem(const std::filesystem::path& path, std::optional<std::int32_t> quality,
                          const EncoderLookup& encoders) {
+  if (!WritesVideo()) return "--video: this ringwave-capture was " + std::string(NoVideo);
   const auto* format = VideoFormatFor(path);
   if (format == nullptr) {
     const auto extension = path.extension().string();
@@ -229,7 +234,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const EncoderLoo
       app.add_option("--icon", icon, "The program icon from the last picture, into DIR")
           ->type_name("DIR");
   auto* videoOption =
-      app.add_option("--video", video, "A video, a frame for every beat: .mp4, .webm, .mkv, .apng")
+      app.add_option("--video", video,
+                     WritesVideo() ? "A video, a frame for every beat: .mp4, .webm, .mkv, .apng"
+                                   : "A video: not in this build, which has no FFmpeg")
           ->type_name("FILE");
   auto* videoQualityOption =
       app.add_option("--video-quality", videoQuality,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "tools/capture/VideoWriter.h"
+#include "tools/capture/VideoFormats.h"
 
 namespace ringwave::capture {
 

@@ -14,7 +14,6 @@
 #include "tools/capture/IconSet.h"
 #include "tools/capture/PngFile.h"
 #include "tools/capture/TraceWriter.h"
-#include "tools/capture/VideoWriter.h"
 
 namespace ringwave::capture {
 
@@ -148,28 +147,6 @@ class IconOutput final : public CaptureOutput {
   std::vector<std::unique_ptr<AtomicFile>> files_;
 };
 
-class VideoOutput final : public CaptureOutput {
- public:
-  VideoOutput(const std::filesystem::path& path, std::optional<std::int32_t> quality,
-              std::int32_t beats, const CaptureRun& run)
-      : file_(path),
-        beats_(beats),
-        writer_(file_, *VideoFormatFor(path), quality, run.Canvas().Width(),
-                run.Canvas().Height()) {}
-
-  // Frame K shows the picture after beat K; the last beat's picture would start as the video ends.
-  void BeatDone(std::int32_t beat, const TCanvas& canvas) override {
-    if (beat < beats_) writer_.AddFrame(canvas.Pixels());
-  }
-  void Finish(const TCanvas&) override { writer_.Finish(); }
-  void Commit() override { file_.Commit(); }
-
- private:
-  AtomicFile file_;
-  std::int32_t beats_;
-  VideoWriter writer_;
-};
-
 }  // namespace
 
 std::vector<std::unique_ptr<CaptureOutput>> OpenOutputs(const CaptureOptions& options,
@@ -179,8 +156,7 @@ std::vector<std::unique_ptr<CaptureOutput>> OpenOutputs(const CaptureOptions& op
   if (options.Gif) outputs.push_back(std::make_unique<GifOutput>(*options.Gif, options.Beats, run));
   if (options.Trace) outputs.push_back(std::make_unique<TraceOutput>(*options.Trace));
   if (options.Video) {
-    outputs.push_back(
-        std::make_unique<VideoOutput>(*options.Video, options.VideoQuality, options.Beats, run));
+    outputs.push_back(OpenVideoOutput(*options.Video, options.VideoQuality, options.Beats, run));
   }
   // Last, the outputs that create directories, so that a file that cannot be written is found
   // before anything is created.

@@ -27,4 +27,10 @@ class CaptureOutput {
 std::vector<std::unique_ptr<CaptureOutput>> OpenOutputs(const CaptureOptions& options,
                                                         const CaptureRun& run);
 
+// The video, a frame for every beat but the last; the options have checked its name and quality.
+// The video writer defines it, or, in a build without FFmpeg's libraries, a refusal.
+std::unique_ptr<CaptureOutput> OpenVideoOutput(const std::filesystem::path& path,
+                                               std::optional<std::int32_t> quality,
+                                               std::int32_t beats, const CaptureRun& run);
+
 }  // namespace ringwave::capture

@@ -26,13 +26,6 @@ namespace ringwave::capture {
 
 namespace {
 
-constexpr std::array Formats{
-    VideoFormat{".mp4", "mp4", "h264", "libx264", QualityRange{0, 51, 12}},
-    VideoFormat{".webm", "webm", "vp9", "libvpx-vp9", QualityRange{0, 63, 32}},
-    VideoFormat{".mkv", "matroska", "ffv1", "ffv1", std::nullopt},
-    VideoFormat{".apng", "apng", "apng", "apng", std::nullopt},
-};
-
 constexpr AVRational BeatTime{1, BeatClock::BeatsPerSecond};
 constexpr AVRational FrameRate{BeatClock::BeatsPerSecond, 1};
 
@@ -174,16 +167,6 @@ class FrameQueue {
 };
 
 }  // namespace
-
-std::span<const VideoFormat> VideoFormats() {
-  return Formats;
-}
-
-const VideoFormat* VideoFormatFor(const std::filesystem::path& path) {
-  const auto extension = path.extension().string();
-  const auto found = std::ranges::find(Formats, extension, &VideoFormat::Extension);
-  return found != Formats.end() ? &*found : nullptr;
-}
 
 std::vector<const AVCodec*> InstalledEncoders(const VideoFormat& format) {
   std::vector<const AVCodec*> encoders;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -110,15 +109,13 @@ TEST_P(CaptureFailedWriteTest, ReportsTheFileExitsOneAndLeavesNothing) {
   std::filesystem::create_directory(scratch / "locked");
   std::filesystem::permissions(
       scratch / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const bool lockedHolds = access((scratch / "locked").c_str(), W_OK) != 0;
-  if (!lockedHolds && failed.Arguments.back().starts_with("locked/")) {
-    GTEST_SKIP() << "this user may write in a read-only directory";
-  }
+  const auto arguments = WhereThisUserCannotWrite(failed.Arguments, scratch);
+  const auto target = WhereThisUserCannotWrite({failed.Target}, scratch).front();
   const auto before = scratch.Entries();
 
-  const auto result = RunCaptureTool(failed.Arguments, scratch);
+  const auto result = RunCaptureTool(arguments, scratch);
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_NE(result.Error.find("cannot write " + failed.Target), std::string::npos) << result.Error;
+  EXPECT_NE(result.Error.find("cannot write " + target), std::string::npos) << result.Error;
   EXPECT_EQ(std::ranges::count(result.Error, '\n'), 1) << result.Error;
   EXPECT_EQ(scratch.Entries(), before);
 }

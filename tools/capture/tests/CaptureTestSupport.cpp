@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <fstream>
@@ -42,6 +43,18 @@ std::vector<std::string> ToolRun::Arguments() const {
   if (Order) {
     for (const auto& order : OrderArguments) {
       if (order.Order == *Order) arguments.insert(arguments.end(), {"--order", order.Name});
+    }
+  }
+  return arguments;
+}
+
+std::vector<std::string> WhereThisUserCannotWrite(std::vector<std::string> arguments,
+                                                  const ScratchDirectory& scratch) {
+  if (access((scratch / "locked").c_str(), W_OK) != 0) return arguments;
+  for (auto& argument : arguments) {
+    for (auto at = argument.find("locked/"); at != std::string::npos;
+         at = argument.find("locked/", at)) {
+      argument.replace(at, std::string_view("locked").size(), "file");
     }
   }
   return arguments;

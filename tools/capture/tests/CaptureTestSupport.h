@@ -55,6 +55,12 @@ struct ToolResult {
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
                           const ScratchDirectory& scratch, const std::string& setup = {});
 
+// The arguments as this user can write none of them: a scratch directory's "locked", which its
+// owner may only read, holds against everyone but root; for root each "locked/" becomes "file/",
+// under the regular file "file", where no one can create anything.
+std::vector<std::string> WhereThisUserCannotWrite(std::vector<std::string> arguments,
+                                                  const ScratchDirectory& scratch);
+
 // A PNG file's pixels as 0xFFRRGGBB, row by row; empty when it cannot be read.
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path);
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -116,19 +115,18 @@ TEST_P(CaptureVideoFailureTest, NamesTheProblemInOneLineAndLeavesNoFile) {
     std::filesystem::permissions(scratch / directory, std::filesystem::perms::owner_read |
                                                           std::filesystem::perms::owner_exec);
   }
-  if (access((scratch / "locked").c_str(), W_OK) == 0 &&
-      failure.Arguments.back().starts_with("locked/")) {
-    GTEST_SKIP() << "this user may write in a read-only directory";
-  }
   const auto before = scratch.Entries();
 
   auto arguments = std::vector<std::string>{"--png", "board.png"};
-  arguments.insert(arguments.end(), failure.Arguments.begin(), failure.Arguments.end());
+  const auto failing = WhereThisUserCannotWrite(failure.Arguments, scratch);
+  arguments.insert(arguments.end(), failing.begin(), failing.end());
   const auto result = failure.MissingEncoder.empty()
                           ? RunCaptureTool(arguments, scratch, failure.Setup)
                           : ParseWithout(failure.MissingEncoder, arguments);
   EXPECT_EQ(result.ExitCode, failure.ExitCode);
-  EXPECT_NE(result.Error.find(failure.Problem), std::string::npos) << result.Error;
+  EXPECT_NE(result.Error.find(WhereThisUserCannotWrite({failure.Problem}, scratch).front()),
+            std::string::npos)
+      << result.Error;
   EXPECT_EQ(std::ranges::count(result.Error, '\n'), 1) << result.Error;
   EXPECT_EQ(result.Out, "");
   // Not the video, not its temporary file, and not the PNG that could have been written.

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Makes the Windows ZIP with CPack in a scratch directory and fails unless it holds the program,
-# the read-me and, where the source tree has one, the licence, all in one top-level folder.
+# Makes a build's ZIP with CPack in a scratch directory and fails unless it holds exactly FILES
+# and, where the source tree has one, the licence, all in one top-level folder.
 #   cmake -DCPACK=cpack -DBUILD=build-windows -DSOURCE=. -DNAME=ringwave-1.0.0-windows-x86_64
-#         -P CheckWindowsZip.cmake
+#         "-DFILES=README.txt;ringwave.exe" -P CheckZip.cmake
 cmake_minimum_required(VERSION 3.25)
 set(scratch ${BUILD}/zip-check)
 file(REMOVE_RECURSE ${scratch})
@@ -22,7 +22,7 @@ if(failed)
 endif()
 string(REPLACE "\n" ";" entries "${listing}")
 list(FILTER entries EXCLUDE REGEX "/$|^$")
-set(expected ${NAME}/README.txt ${NAME}/ringwave.exe)
+list(TRANSFORM FILES PREPEND ${NAME}/ OUTPUT_VARIABLE expected)
 if(EXISTS ${SOURCE}/LICENSE)
   list(APPEND expected ${NAME}/LICENSE.txt)
 endif()

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// Prints Form1's geometry and the beat rate as the program has them, as one JSON object, so that
+// scripts/measure-performance places its clicks and checks from the build rather than from copies.
+#include <cstdio>
+
+#include "app/Form1Description.h"
+#include "platform/BeatClock.h"
+
+namespace {
+
+void PrintBox(const char* name, const ringwave::ComponentDescription& control) {
+  std::printf(R"("%s": {"left": %d, "top": %d, "width": %d, "height": %d}, )", name, control.Left,
+              control.Top, control.Width, control.Height);
+}
+
+}  // namespace
+
+int main() {
+  using namespace ringwave;
+  std::printf(R"({"form": {"left": %d, "top": %d, "width": %d, "height": %d}, )",
+              Form1Description.Left, Form1Description.Top, Form1Description.ClientWidth,
+              Form1Description.ClientHeight);
+  PrintBox("paint_box", PaintBox1Description);
+  PrintBox("button", Button1Description);
+  std::printf(R"("beats_per_second": %lld})"
+              "\n",
+              static_cast<long long>(BeatClock::BeatsPerSecond));
+  return 0;
+}

@@ -1,0 +1,47 @@
+# SPDX-License-Identifier: MIT
+"""Form1's geometry and the beat rate, as the program has them: printed by the build's
+bench/ringwave-layout from the program's own description of Form1, never written again here."""
+
+import json
+import subprocess
+from dataclasses import dataclass
+
+from bench.performance import Failure
+
+
+@dataclass(frozen=True)
+class Layout:
+    form_left: int
+    form_top: int
+    client_width: int
+    client_height: int
+    paint_box: dict
+    button: dict
+    beats_per_second: int
+
+    @property
+    def button_pixel(self):
+        """The middle of Button1, in client coordinates."""
+        return (self.button["left"] + self.button["width"] // 2,
+                self.button["top"] + self.button["height"] // 2)
+
+    @property
+    def painted_pixels(self):
+        """A pixel of the paint box, which may be a window of its own that paints after the rest, one
+        of the strip right of it, and Button1's middle: all three differ from an unpainted window."""
+        box = self.paint_box
+        strip_left = box["left"] + box["width"]
+        return ((box["left"] + 10, box["top"] + 10),
+                ((strip_left + self.client_width) // 2, self.client_height // 2),
+                self.button_pixel)
+
+
+def read_layout(program):
+    """The layout that PROGRAM (a build's bench/ringwave-layout) prints."""
+    try:
+        printed = json.loads(subprocess.run([program], check=True, stdout=subprocess.PIPE).stdout)
+    except (OSError, subprocess.CalledProcessError, ValueError) as failure:
+        raise Failure(f"cannot read Form1's layout from {program}: {failure}") from failure
+    form = printed["form"]
+    return Layout(form["left"], form["top"], form["width"], form["height"], printed["paint_box"],
+                  printed["button"], printed["beats_per_second"])

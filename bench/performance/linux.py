@@ -1,0 +1,61 @@
+# SPDX-License-Identifier: MIT
+"""The Qt program on X11: ringwave against the floor and the full repaint, on a private Xvfb,
+ringwave pressed through XTest, the X server's CPU time beside each program's."""
+
+import os
+import subprocess
+
+from bench.performance import ROOT
+from bench.performance.displays import Xvfb
+from bench.performance.layout import read_layout
+from bench.performance.report import report
+from bench.performance.sampling import Program, check_built, measure_all
+
+DEFAULT_BUILD = os.path.join(ROOT, "build")
+# What the measurement runs, besides the program: the baselines and Form1's layout.
+TARGETS = ("ringwave", "ringwave_floor", "ringwave_full_repaint", "ringwave-layout")
+
+
+def build(arguments, lists):
+    """Installs the lists and builds what is measured. The default preset builds in build/; any
+    other build directory is built as it is set up."""
+    setup = [os.path.join(ROOT, "scripts", "setup.sh"), "--lists", ",".join(("program",) + lists)]
+    if os.path.abspath(arguments.build) == DEFAULT_BUILD:
+        setup.append("default")
+    subprocess.run(setup, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", arguments.build, "--target", *TARGETS], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def layout_of(build_directory):
+    return read_layout(os.path.join(build_directory, "bench", "ringwave-layout"))
+
+
+def programs_of(build_directory):
+    return [
+        Program("floor", os.path.join(build_directory, "bench", "ringwave_floor"), False),
+        Program("ringwave", os.path.join(build_directory, "ringwave"), True),
+        Program("full repaint", os.path.join(build_directory, "bench", "ringwave_full_repaint"),
+                False),
+    ]
+
+
+def measure_on(server_type, arguments, lists):
+    """Builds unless told not to, then measures the three programs on a server of the type."""
+    arguments.build = arguments.build or DEFAULT_BUILD
+    if not arguments.no_build:
+        build(arguments, lists)
+    layout = layout_of(arguments.build)
+    programs = programs_of(arguments.build)
+    check_built(programs)
+    server = server_type(layout)
+    try:
+        measure_all(programs, server, arguments, layout)
+    finally:
+        server.close()
+    report(programs, arguments.duration, arguments.rounds, server.server_name,
+           layout.beats_per_second)
+
+
+def run(arguments):
+    measure_on(lambda layout: Xvfb(), arguments, ("performance",))

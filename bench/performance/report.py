@@ -1,0 +1,64 @@
+# SPDX-License-Identifier: MIT
+"""The figures of a run as a table, each a ratio to the floor measured in the same run."""
+
+import statistics
+
+
+def report(programs, seconds, rounds, server_name, beats_per_second):
+    floor = programs[0]
+
+    def ratio(value, base):
+        return value / base if base else float("nan")
+
+    mean = statistics.mean
+    under_wine = bool(floor.launcher)
+    print(f"\nOver {seconds:g} s per program, {rounds} round(s); ratios are to the floor.")
+    if under_wine:
+        print(f"{'':14}{'CPU s':>9}{'ratio':>8}{'wineserver s':>14}{'program+server':>16}"
+              f"{'ratio':>8}{'X server s':>12}{'peak KiB':>10}{'ratio':>8}{'start ms':>10}"
+              f"{'ratio':>8}")
+    else:
+        print(f"{'':14}{'CPU s':>9}{'ratio':>8}{server_name + ' s':>14}{'both s':>9}{'ratio':>8}"
+              f"{'peak KiB':>10}{'ratio':>8}"
+              f"{'beats/s':>9}{'vs ' + str(beats_per_second):>8}{'ratio':>8}{'start ms':>10}{'ratio':>8}")
+    floor_with_server = mean(floor.cpu_seconds) + mean(floor.server_cpu_seconds)
+    for program in programs:
+        cpu = mean(program.cpu_seconds)
+        peak = mean(program.peak_kib)
+        startup = statistics.median(program.startup_seconds)
+        columns = f"{program.name:14}{cpu:9.3f}{ratio(cpu, mean(floor.cpu_seconds)):8.3f}"
+        if under_wine:
+            # The program's work is split between its own process and the wineserver.
+            wineserver = mean(program.wineserver_cpu_seconds)
+            both = cpu + wineserver
+            floor_both = mean(floor.cpu_seconds) + mean(floor.wineserver_cpu_seconds)
+            columns += f"{wineserver:14.3f}{both:16.3f}{ratio(both, floor_both):8.3f}"
+        if under_wine:
+            columns += f"{mean(program.server_cpu_seconds):12.3f}"
+        else:
+            # The display server's share counts too: the program and its server, against the
+            # floor and its server.
+            with_server = cpu + mean(program.server_cpu_seconds)
+            columns += (f"{mean(program.server_cpu_seconds):14.3f}{with_server:9.3f}"
+                        f"{ratio(with_server, floor_with_server):8.3f}")
+        columns += f"{peak:10.0f}{ratio(peak, mean(floor.peak_kib)):8.3f}"
+        if not under_wine:
+            beats = mean(program.beats_per_second)
+            columns += (f"{beats:9.2f}{100 * (beats / beats_per_second - 1):+7.2f}%"
+                        f"{ratio(beats, mean(floor.beats_per_second)):8.3f}")
+        columns += (f"{1000 * startup:10.1f}"
+                    f"{ratio(startup, statistics.median(floor.startup_seconds)):8.3f}")
+        print(columns)
+    # The machine's load drifts over a run; a round's programs ran one after another, so the ratio
+    # within each round shows how much of the spread is the drift.
+    if rounds > 1:
+        print(f"\nCPU against the floor, round by round (and with the {server_name}'s):")
+        for program in programs[1:]:
+            ratios = [ratio(cpu, base) for cpu, base in zip(program.cpu_seconds, floor.cpu_seconds)]
+            both = [ratio(cpu + extra, base + base_extra) for cpu, extra, base, base_extra in zip(
+                program.cpu_seconds, program.server_cpu_seconds, floor.cpu_seconds,
+                floor.server_cpu_seconds)]
+            print(f"{program.name:14}" + " ".join(f"{value:.3f}" for value in ratios) +
+                  f"  (median {statistics.median(ratios):.3f}); with the {server_name}: " +
+                  " ".join(f"{value:.3f}" for value in both) +
+                  f"  (median {statistics.median(both):.3f})")

@@ -1,0 +1,231 @@
+# SPDX-License-Identifier: MIT
+"""The web figures of scripts/measure-performance: the site in headless Chromium against a floor.
+
+The floor (bench/web-floor/index.html) is a page laid out as ringwave's whose button starts a timer
+woken 64 times a second that repaints one 25 x 25 square of its canvas from JavaScript. Each page
+runs in a Chromium of its own, started as the web tier's tests start it (tests/web/browser-driver),
+and the two take turns in the same run. After a real click on Button1 and a second to settle, the
+CPU time of all of the browser's processes (user and system, with that of the children they have
+reaped) is counted for the duration; peak memory is the sum of the processes' VmHWM, beside their
+PSS at the end. Start-up is the time from navigation to the first paint and the first contentful
+paint, as the page's own Performance API has them, the median of several loads. The site's bytes
+are given raw and gzipped.
+"""
+
+import gzip
+import importlib.machinery
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from bench.performance import ROOT, SETTLE_SECONDS, Failure
+
+DEFAULT_BUILD = os.path.join(ROOT, "build-web")
+FLOOR = os.path.join(ROOT, "bench", "web-floor")
+# A browser takes longer to start than a window.
+WAIT_SECONDS = 30.0
+TARGET_RATIO = 1.2
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def browser_driver():
+    """The web tier's browser driver, whose Chromium this measures."""
+    path = os.path.join(ROOT, "tests", "web", "browser-driver")
+    return importlib.machinery.SourceFileLoader("browser_driver", path).load_module()
+
+
+def descendants(root):
+    """The pids of every process below root."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat", encoding="ascii") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(name))
+    found, waiting = [], [root]
+    while waiting:
+        for child in children.get(waiting.pop(), []):
+            found.append(child)
+            waiting.append(child)
+    return found
+
+
+def cpu_seconds(pids):
+    """User and system time of the processes and of the children they have reaped."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # utime, stime, cutime, cstime: fields 14 to 17 of stat, 12 to 15 after the name.
+        total += sum(int(value) for value in fields[11:15])
+    return total / CLOCK_TICKS
+
+
+def memory_kib(pids, field):
+    """The sum of a /proc status or smaps_rollup field over the processes, in KiB."""
+    total = 0
+    for pid in pids:
+        source = "smaps_rollup" if field == "Pss" else "status"
+        try:
+            with open(f"/proc/{pid}/{source}", encoding="ascii") as text:
+                for line in text:
+                    if line.startswith(field + ":"):
+                        total += int(line.split()[1])
+        except OSError:
+            continue
+    return total
+
+
+class Page:
+    def __init__(self, name, folder):
+        self.name = name
+        self.folder = folder
+        self.cpu_seconds = []
+        self.peak_kib = []
+        self.pss_kib = []
+        self.first_paint_ms = []
+        self.first_contentful_paint_ms = []
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not condition():
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} within {WAIT_SECONDS:.0f} s")
+        time.sleep(0.05)
+
+
+def load(browser, page):
+    """Loads the page afresh; returns its first paint and first contentful paint in ms."""
+    browser.open("index.html")
+    wait_for(lambda: browser.driver.execute_script(
+        "return document.readyState === 'complete' && !!document.getElementById('Button1')"),
+        f"{page.name}: the page did not load")
+    paints = {}
+
+    def painted():
+        for entry in browser.driver.execute_script(
+                "return performance.getEntriesByType('paint')"
+                ".map(e => [e.name, e.startTime])"):
+            paints[entry[0]] = entry[1]
+        return "first-paint" in paints and "first-contentful-paint" in paints
+
+    wait_for(painted, f"{page.name}: no first paint")
+    return paints["first-paint"], paints["first-contentful-paint"]
+
+
+def measure(page, module, duration, loads):
+    with tempfile.TemporaryDirectory(prefix="ringwave-web-bench-") as output:
+        browser = module.Browser(page.folder, output)
+        try:
+            for _ in range(loads):
+                first_paint, first_contentful = load(browser, page)
+                page.first_paint_ms.append(first_paint)
+                page.first_contentful_paint_ms.append(first_contentful)
+            browser.click("Button1")
+            time.sleep(SETTLE_SECONDS)
+            root = browser.driver.service.process.pid
+            before = cpu_seconds(descendants(root))
+            time.sleep(duration)
+            pids = descendants(root)
+            page.cpu_seconds.append(cpu_seconds(pids) - before)
+            page.peak_kib.append(memory_kib(pids, "VmHWM"))
+            page.pss_kib.append(memory_kib(pids, "Pss"))
+            errors = [entry["message"] for entry in browser.driver.get_log("browser")
+                      if entry["level"] == "SEVERE"]
+            if errors:
+                raise Failure(f"{page.name}: console error: {errors[0]}")
+        finally:
+            browser.close()
+
+
+def site_bytes(folder):
+    """Each file's size, raw and gzipped at the highest level, by name."""
+    sizes = {}
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as content:
+                data = content.read()
+            sizes[name] = (len(data), len(gzip.compress(data, compresslevel=9, mtime=0)))
+    return sizes
+
+
+def ratio(value, floor):
+    return f"{value / floor:.2f} x" if floor > 0 else "-"
+
+
+def report(pages, duration, rounds, sizes):
+    ringwave, floor = pages
+    print(f"Chromium (headless), {rounds} round(s) of {duration:g} s after a click, "
+          "all of the browser's processes:")
+    print(f"{'':24}{'ringwave':>12}{'floor':>12}{'ratio':>10}")
+    rows = [
+        ("CPU time (s)", statistics.mean(ringwave.cpu_seconds),
+         statistics.mean(floor.cpu_seconds), "{:.2f}"),
+        ("CPU (% of a core)", 100 * statistics.mean(ringwave.cpu_seconds) / duration,
+         100 * statistics.mean(floor.cpu_seconds) / duration, "{:.1f}"),
+        ("peak memory (MiB)", max(ringwave.peak_kib) / 1024, max(floor.peak_kib) / 1024,
+         "{:.1f}"),
+        ("PSS at the end (MiB)", max(ringwave.pss_kib) / 1024, max(floor.pss_kib) / 1024,
+         "{:.1f}"),
+        ("first paint (ms)", statistics.median(ringwave.first_paint_ms),
+         statistics.median(floor.first_paint_ms), "{:.0f}"),
+        ("first contentful (ms)", statistics.median(ringwave.first_contentful_paint_ms),
+         statistics.median(floor.first_contentful_paint_ms), "{:.0f}"),
+    ]
+    for name, ours, theirs, form in rows:
+        print(f"{name:24}{form.format(ours):>12}{form.format(theirs):>12}"
+              f"{ratio(ours, theirs):>10}")
+    print(f"target: CPU time and peak memory within {TARGET_RATIO:g} x the floor's")
+    print(f"start-up: median of {len(ringwave.first_paint_ms)} loads, from navigation")
+    print("site (bytes):")
+    total_raw = total_gzipped = 0
+    for name, (raw, gzipped) in sizes.items():
+        print(f"  {name:22}{raw:>10}{gzipped:>10} gzipped")
+        if name.endswith((".html", ".js", ".wasm")):
+            total_raw += raw
+            total_gzipped += gzipped
+    print(f"  {'HTML, script, module':22}{total_raw:>10}{total_gzipped:>10} gzipped"
+          " (target: 100 KB gzipped)")
+    floor_raw, floor_gzipped = site_bytes(FLOOR)["index.html"]
+    print(f"  {'floor page':22}{floor_raw:>10}{floor_gzipped:>10} gzipped")
+
+
+def run(arguments):
+    """Builds the site unless told not to (the web preset, in build-web/), then measures it in
+    arguments.build/site against the floor and prints the figures."""
+    arguments.build = arguments.build or DEFAULT_BUILD
+    if not arguments.no_build:
+        setup = [os.path.join(ROOT, "scripts", "setup.sh"), "--lists", "web"]
+        if os.path.abspath(arguments.build) == DEFAULT_BUILD:
+            setup.append("web")
+        subprocess.run(setup, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", arguments.build], check=True, stdout=subprocess.DEVNULL)
+    site = os.path.join(arguments.build, "site")
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        raise Failure(f"{site}/index.html is not built (cmake --build --preset web)")
+    module = browser_driver()
+    reason = module.missing()
+    if reason:
+        raise Failure(reason)
+    from selenium.common.exceptions import WebDriverException  # pylint: disable=C0415
+    pages = [Page("ringwave", site), Page("floor", FLOOR)]
+    for round_number in range(arguments.rounds):
+        for page in pages:
+            print(f"round {round_number + 1}: {page.name}", file=sys.stderr, flush=True)
+            try:
+                measure(page, module, arguments.duration, arguments.startups)
+            except WebDriverException as error:
+                raise Failure(f"{page.name}: {error.msg}") from error
+    report(pages, arguments.duration, arguments.rounds, site_bytes(site))

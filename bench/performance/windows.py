@@ -1,0 +1,63 @@
+# SPDX-License-Identifier: MIT
+"""ringwave.exe under Wine: measured against bench/windows_floor_main.cpp, the same floor over the
+Windows API, both cross-built (tests/windows/cross-build) and run with a prefix and wineserver of
+their own (tests/windows/wine-session); beside each program's CPU time and the X server's it counts
+the wineserver's, and beats are not counted. Form1's layout comes from the Linux build in build/."""
+
+import os
+import subprocess
+import sys
+
+from bench.performance import ROOT, Failure
+from bench.performance import linux
+from bench.performance.displays import Xvfb
+from bench.performance.report import report
+from bench.performance.sampling import Program, check_built, measure_all
+
+DEFAULT_BUILD = os.path.join(ROOT, "build-windows")
+WINE_SESSION = os.path.join(ROOT, "tests", "windows", "wine-session")
+
+
+def in_wine_session(arguments):
+    """Runs the script again inside a Wine of its own, unless it already runs in one."""
+    if "RINGWAVE_WINESERVER_PID" in os.environ:
+        return
+    if not arguments.no_build:
+        subprocess.run([os.path.join(ROOT, "scripts", "setup.sh"), "--lists",
+                        "program,windows,performance", "default"], check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", linux.DEFAULT_BUILD, "--target", "ringwave-layout"],
+                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([os.path.join(ROOT, "tests", "windows", "cross-build"), ROOT,
+                        arguments.build], check=True, stdout=subprocess.DEVNULL)
+    prefix = os.path.join(arguments.build, "wine-prefix-measure")
+    again = [sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:]
+    if "--no-build" not in again:
+        again.append("--no-build")
+    completed = subprocess.run([WINE_SESSION, prefix, "--"] + again)
+    if completed.returncode == 77:
+        raise Failure("Wine cannot run here (see the reason above)")
+    sys.exit(completed.returncode)
+
+
+def run(arguments):
+    arguments.build = arguments.build or DEFAULT_BUILD
+    in_wine_session(arguments)
+    layout = linux.layout_of(linux.DEFAULT_BUILD)
+    programs = [
+        Program("floor", os.path.join(arguments.build, "ringwave_floor.exe"), False, ["wine"]),
+        Program("ringwave", os.path.join(arguments.build, "ringwave.exe"), True, ["wine"]),
+    ]
+    check_built(programs)
+    server = Xvfb()
+    try:
+        # Wine's services and desktop start with its first process and stay: started now, on this
+        # display, they are not counted in any program's start-up.
+        subprocess.run(["wine", "wineboot"], env=dict(os.environ, DISPLAY=server.name),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        measure_all(programs, server, arguments, layout)
+    finally:
+        server.close()
+    report(programs, arguments.duration, arguments.rounds, server.server_name,
+           layout.beats_per_second)

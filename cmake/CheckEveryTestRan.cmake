@@ -1,0 +1,58 @@
+# SPDX-License-Identifier: MIT
+# Fails when any test in ctest's JUnit files did not run (a skip, through SKIP_RETURN_CODE, a
+# SKIP_REGULAR_EXPRESSION such as GoogleTest's skip marker, or a missing fixture), naming each and
+# the reason it printed. scripts/test.sh runs it on CI, where every tier's tools are installed.
+# Run as: cmake -DJUNIT_DIRECTORY=... -P this file
+cmake_minimum_required(VERSION 3.25)
+file(GLOB reports "${JUNIT_DIRECTORY}/*.xml")
+if(NOT reports)
+  message(FATAL_ERROR "no JUnit file in ${JUNIT_DIRECTORY}: no test ran")
+endif()
+set(not_run 0)
+set(ran 0)
+foreach(report IN LISTS reports)
+  file(READ "${report}" junit)
+  string(REGEX MATCHALL "<testcase [^>]*>" cases "${junit}")
+  list(LENGTH cases count)
+  math(EXPR ran "${ran} + ${count}")
+  # Each test case up to its end, one at a time: the name, the status and what it printed.
+  string(REPLACE "</testcase>" ";" entries "${junit}")
+  foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "<testcase name=\"([^\"]*)\"[^>]*status=\"(notrun|disabled)\"")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    math(EXPR not_run "${not_run} + 1")
+    set(reason "")
+    if(entry MATCHES "<skipped message=\"([^\"]*)\"")
+      set(reason "${CMAKE_MATCH_1}")
+    endif()
+    # The lines of its output that say why: GoogleTest's skip message follows "Skipped", a tier's
+    # script says "skip", "SKIPPED" or "not installed".
+    set(why "")
+    if(entry MATCHES "<system-out>(.*)</system-out>")
+      string(REPLACE "\n" ";" lines "${CMAKE_MATCH_1}")
+      set(previous "")
+      set(last "")
+      foreach(line IN LISTS lines)
+        if(line MATCHES "[Ss]kip|SKIPPED|not installed|cannot" OR previous MATCHES "Skipped$")
+          string(APPEND why "\n      ${line}")
+        endif()
+        set(previous "${line}")
+        if(NOT line STREQUAL "")
+          set(last "${line}")
+        endif()
+      endforeach()
+      # Else its last line, where a script that exits with the skip code says why.
+      if(why STREQUAL "" AND NOT last STREQUAL "")
+        set(why "\n      ${last}")
+      endif()
+    endif()
+    message("  did not run: ${name} (${reason})${why}")
+  endforeach()
+endforeach()
+if(not_run GREATER 0)
+  message(FATAL_ERROR "${not_run} of ${ran} tests did not run; on CI every tier's tools are "
+                      "installed, so each of these is a broken set-up or a fault")
+endif()
+message(STATUS "every one of ${ran} tests ran")

@@ -1,0 +1,89 @@
+# SPDX-License-Identifier: MIT
+# The browser build, included from the top-level CMakeLists.txt instead of the Qt, X11 and Linux
+# parts when the compiler is Emscripten's: the backend over the browser's HTML5 interface, the site
+# in site/ (index.html, ringwave.js, ringwave.wasm, ringwave.ico), the unit tests that need no Qt
+# (run under node by ctest) and the ZIP of the site.
+
+# Emscripten's JavaScript optimiser needs acorn. Debian's own node finds Debian's node-acorn by
+# itself; another node (nodesource's, say) only through NODE_PATH.
+find_path(RINGWAVE_NODE_MODULES acorn/package.json
+  PATHS /usr/share/nodejs /usr/lib/nodejs /usr/local/lib/node_modules
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(RINGWAVE_NODE_MODULES)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${RINGWAVE_NODE_MODULES})
+endif()
+
+add_library(ringwave_web STATIC
+  platform/web/WebBackend.cpp platform/web/WebClockSource.cpp platform/web/DeviceImage.cpp)
+target_link_libraries(ringwave_web PUBLIC ringwave_platform)
+
+# The site: the module, linked to ringwave.js (the package's HTML output step fails), and a page
+# of our own.
+set(site ${PROJECT_BINARY_DIR}/site)
+add_executable(ringwave app/main_web.cpp)
+target_link_libraries(ringwave PRIVATE ringwave_form1 ringwave_web)
+set_target_properties(ringwave PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
+target_link_options(ringwave PRIVATE
+  -sENVIRONMENT=web
+  # main returns once the form is shown; the page's events run the program from then on.
+  -sEXIT_RUNTIME=0
+  -sFILESYSTEM=0
+  -sMALLOC=emmalloc
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=4194304
+  -sTOTAL_STACK=262144
+  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort,onRuntimeInitialized]
+  -sTEXTDECODER=2)
+if(RINGWAVE_WEB_EXCEPTIONS)
+  target_link_options(ringwave PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+endif()
+set(site_pages ${site}/index.html ${site}/ringwave.ico)
+add_custom_command(OUTPUT ${site_pages}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/platform/web/index.html ${site}/index.html
+  # The icon is the one Windows has, which the Linux build renders from the pattern.
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/ringwave.ico ${site}/ringwave.ico
+  DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/index.html ${PROJECT_SOURCE_DIR}/data/ringwave.ico
+  COMMENT "Writing the site's page and icon"
+  VERBATIM)
+add_custom_target(site ALL DEPENDS ${site_pages})
+set(site_files index.html ringwave.js ringwave.wasm ringwave.ico)
+# The web tier's test pages, beside the site in test-pages/.
+include(${PROJECT_SOURCE_DIR}/tests/web/TestPages.cmake)
+
+include(CTest)
+if(BUILD_TESTING)
+  # Run by ctest under node. Emscripten 3.1.6's output under node 18 and later would fetch its
+  # .wasm as a URL, which only works in a browser.
+  if(NODE_JS_EXECUTABLE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
+  endif()
+  set(RINGWAVE_CROSS_TIER web)
+  # The exit code is the tests' result: the runtime ends with main.
+  set(RINGWAVE_CROSS_TEST_LINK_OPTIONS -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+  if(RINGWAVE_WEB_EXCEPTIONS)
+    list(APPEND RINGWAVE_CROSS_TEST_LINK_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
+  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/CrossBuiltTests.cmake)
+  # The backend's picture at the device's resolution, which needs no page.
+  ringwave_test(device_image_test unit SOURCES tests/web/device_image_test.cpp
+    LIBRARIES ringwave_web GTest::gtest_main)
+
+  add_test(NAME web_zip_contents
+    COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+            -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-web
+            "-DFILES=${site_files}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
+  set_tests_properties(web_zip_contents PROPERTIES LABELS web)
+  # HTML, script and module together at most 100 KB gzipped.
+  add_test(NAME web_site_weight
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/web/site-weight ${site} 102400)
+  set_tests_properties(web_site_weight PROPERTIES LABELS web)
+endif()
+
+# The ZIP of the site, for any web server or a local one: its files and the licence.
+list(TRANSFORM site_files PREPEND ${site}/ OUTPUT_VARIABLE site_paths)
+install(FILES ${site_paths} DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt OPTIONAL)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ringwave)
+set(CPACK_PACKAGE_FILE_NAME ringwave-${PROJECT_VERSION}-web)
+include(CPack)

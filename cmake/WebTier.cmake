@@ -1,0 +1,21 @@
+# SPDX-License-Identifier: MIT
+# The web tier of the Linux build (label web): it builds the site and its unit tests with
+# Emscripten into RINGWAVE_WEB_BUILD, and runs those tests under node. Where Emscripten or node is
+# missing, the tests are skipped with the reason (on CI they fail).
+set(RINGWAVE_WEB_BUILD ${PROJECT_SOURCE_DIR}/build-web CACHE PATH
+  "Where the web tier builds the site (build-web/site/)")
+set(web_tier ${PROJECT_SOURCE_DIR}/tests/web/web-tier)
+
+add_test(NAME web_build
+  COMMAND ${web_tier} build ${PROJECT_SOURCE_DIR} ${RINGWAVE_WEB_BUILD}
+          -DRINGWAVE_WERROR=${RINGWAVE_WERROR})
+set_tests_properties(web_build PROPERTIES
+  LABELS web FIXTURES_SETUP web_site SKIP_RETURN_CODE 77 TIMEOUT 1800)
+
+# The canvas, beat clock, form and board tests, built with Emscripten, under node.
+add_test(NAME web_tests_under_node COMMAND ${web_tier} test ${RINGWAVE_WEB_BUILD})
+set_tests_properties(web_tests_under_node PROPERTIES
+  LABELS web FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77 TIMEOUT 900)
+
+# The site and the test pages in headless Chromium (tests/web/CMakeLists.txt).
+add_subdirectory(tests/web)

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/ChildProcess.h"
+#include "tests/e2e/support/Image.h"
+#include "tests/support/ScratchDirectory.h"
+
+namespace ringwave::web {
+
+using e2e::Image;
+using e2e::PixelBox;
+
+// Why the web tier cannot run here (no Chromium, chromedriver or python3-selenium, or no site or
+// test pages built); nullopt when it can.
+std::optional<std::string> MissingForTheWebTier();
+
+// The site under test: the folder that RINGWAVE_WEB_SITE names.
+std::filesystem::path SiteFromEnvironment();
+// The test pages that the web build makes beside the site (RINGWAVE_WEB_TEST_PAGES): faulty.html
+// runs the form whose handlers throw.
+std::filesystem::path TestPagesFromEnvironment();
+
+// One headless Chromium showing pages of the site, served over HTTP on 127.0.0.1, reached only as a
+// user's browser is: real input, screenshots of what the page shows, and what the browser knows of
+// the page's layout, roles and console. tests/web/browser-driver does the driving; everything it
+// starts ends with this.
+class BrowserSession {
+ public:
+  // Starts the browser on the folder's pages (by default the site's), on a screen of that many
+  // device pixels a CSS pixel. Throws std::runtime_error, with the driver's output, when it cannot.
+  explicit BrowserSession(const std::filesystem::path& site = SiteFromEnvironment(),
+                          double pixelRatio = 1);
+  BrowserSession(const BrowserSession&) = delete;
+  BrowserSession& operator=(const BrowserSession&) = delete;
+  ~BrowserSession();
+
+  // Loads a page of the site afresh.
+  void Open(const std::string& page = "index.html");
+
+  std::string Title();
+  // The element's box in CSS pixels of the page.
+  PixelBox Rect(const std::string& id);
+  std::string Role(const std::string& id);
+  std::string Label(const std::string& id);
+  // The element's accessible description as the browser computes it; empty for none.
+  std::string Description(const std::string& id);
+  // The element's text as the page shows it, its lines joined by " | "; nullopt where the page has
+  // no such element.
+  std::optional<std::string> Text(const std::string& id);
+  // The id of the element that has the keyboard focus ("-" for none), and whether the browser
+  // shows that focus.
+  struct Focus {
+    std::string Id;
+    bool Visible = false;
+  };
+  Focus Focused();
+
+  void Click(const std::string& id);
+  // "Space", "Enter" or "Tab", to the focused element.
+  void PressKey(const std::string& key);
+
+  // What the page shows in a box of CSS pixels, in device pixels: at a pixel ratio of 2 a box of
+  // 450 x 450 CSS pixels gives 900 x 900.
+  Image Screenshot(PixelBox page);
+
+  // "tab": another tab comes to the front. "frozen": the page is frozen as well, as the browser
+  // freezes a throttled background tab, its timers stopped.
+  void Hide(const std::string& how);
+  // Back to the page, running; returns the visibility states the page went through meanwhile.
+  std::string Show();
+
+  // Every console message since the browser started, "LEVEL message".
+  std::vector<std::string> Console();
+
+ private:
+  std::string Command(const std::string& command);
+  std::string ReadLine(std::chrono::steady_clock::time_point deadline);
+
+  testing::ScratchDirectory scratch_;
+  int commands_ = -1;
+  int replies_ = -1;
+  std::string buffered_;
+  std::unique_ptr<e2e::ChildProcess> driver_;
+};
+
+}  // namespace ringwave::web

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "tools/capture/CaptureOutputs.h"
+#include "tools/capture/VideoWriter.h"
+
+namespace ringwave::capture {
+
+namespace {
+
+class VideoOutput final : public CaptureOutput {
+ public:
+  VideoOutput(const std::filesystem::path& path, std::optional<std::int32_t> quality,
+              std::int32_t beats, const CaptureRun& run)
+      : file_(path),
+        beats_(beats),
+        writer_(file_, *VideoFormatFor(path), quality, run.Canvas().Width(),
+                run.Canvas().Height()) {}
+
+  // Frame K shows the picture after beat K; the last beat's picture would start as the video ends.
+  void BeatDone(std::int32_t beat, const TCanvas& canvas) override {
+    if (beat < beats_) writer_.AddFrame(canvas.Pixels());
+  }
+  void Finish(const TCanvas&) override { writer_.Finish(); }
+  void Commit() override { file_.Commit(); }
+
+ private:
+  AtomicFile file_;
+  std::int32_t beats_;
+  VideoWriter writer_;
+};
+
+}  // namespace
+
+bool WritesVideo() {
+  return true;
+}
+
+std::unique_ptr<CaptureOutput> OpenVideoOutput(const std::filesystem::path& path,
+                                               std::optional<std::int32_t> quality,
+                                               std::int32_t beats, const CaptureRun& run) {
+  return std::make_unique<VideoOutput>(path, quality, beats, run);
+}
+
+}  // namespace ringwave::capture

@@ -378,7 +378,7 @@ struct TickWanted {
 
 std::vector<TickSeen> SeeTicks(const std::vector<TickWanted>& wanted, std::int32_t sweeps) {
   std::vector<TickSeen> seen(wanted.size());
-  std::map<std::tuple<std::string_view, std::int32_t, std::int32_t>, std::int32_t> counts;
+  std::map<std::tuple<std::string, std::int32_t, std::int32_t>, std::int32_t> counts;
   FormRun run;
   run.AfterCall = [&](const HandlerCall& call) {
     if (call.Name == Button1Click) return;
@@ -386,7 +386,7 @@ std::vector<TickSeen> SeeTicks(const std::vector<TickWanted>& wanted, std::int32
     const auto tick = ++counts[key];
     for (std::size_t i = 0; i < wanted.size(); ++i) {
       const auto& w = wanted[i];
-      if (std::tuple(w.Handler, w.Phase, w.Ring) == key && w.Tick == tick) {
+      if (std::tuple(std::string(w.Handler), w.Phase, w.Ring) == key && w.Tick == tick) {
         seen[i] = {call, ReadCanvas(run.Canvas())};
       }
     }

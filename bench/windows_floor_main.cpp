@@ -1,48 +1,36 @@
 // SPDX-License-Identifier: MIT
-// The floor for measuring ringwave.exe against, over the same Windows API: a window like
-// ringwave's ("Form1"'s place and client size, a 450 x 450 picture in a DIB section at its
-// top-left corner, a button below it) whose picture changes one 25 x 25 square every beat, on a
-// waitable timer armed at absolute deadlines 64 times a second, waited on with the message queue.
-// Run by scripts/measure-performance --platform windows.
+// The floor for measuring ringwave.exe against, over the same Windows API and the backend's own
+// pieces of it: a window like ringwave's ("Form1"'s place and client size, its paint box's picture
+// in a DIB section at the top-left corner, a button below it) whose picture changes one 25 x 25
+// square every beat, on the backend's waitable timer armed at absolute deadlines 64 times a second,
+// waited on with the message queue. Run by scripts/measure-performance --platform windows.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+#include "app/Form1Description.h"
+#include "platform/BeatClock.h"
+#include "platform/win32/DibSection.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/GeometryLine.h"
+#include "platform/win32/WaitableTimerClockSource.h"
 
 namespace {
 
-constexpr std::int64_t PeriodNs = 1'000'000'000 / 64;
-constexpr int ImageSide = 450;
+using namespace ringwave;
+
 constexpr RECT ChangingSquare{200, 200, 225, 225};
-constexpr DWORD HighResolutionTimerFlag = 0x00000002;
 constexpr DWORD Style = WS_OVERLAPPEDWINDOW;
 
-std::int64_t NowNs() {
-  static const std::int64_t frequency = [] {
-    LARGE_INTEGER value{};
-    QueryPerformanceFrequency(&value);
-    return value.QuadPart;
-  }();
-  LARGE_INTEGER counter{};
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart / frequency * 1'000'000'000 +
-         counter.QuadPart % frequency * 1'000'000'000 / frequency;
-}
-
-struct Picture {
-  HDC Dc = nullptr;
-  std::uint32_t* Bits = nullptr;
-};
-
-Picture picture;
+DibSection* picture = nullptr;
 bool quit = false;
 
-void Fill(const RECT& area, std::uint32_t colour) {
-  GdiFlush();
+void Fill(const RECT& area, Pixel colour) {
+  picture->BeforeChange();
+  const auto pixels = picture->Pixels();
   for (LONG y = area.top; y < area.bottom; ++y) {
-    std::fill_n(picture.Bits + y * ImageSide + area.left, area.right - area.left, colour);
+    std::fill_n(pixels.begin() + y * picture->Width() + area.left, area.right - area.left, colour);
   }
 }
 
@@ -52,11 +40,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(window, &paint);
       const RECT& area = paint.rcPaint;
-      const LONG right = std::min<LONG>(area.right, ImageSide);
-      const LONG bottom = std::min<LONG>(area.bottom, ImageSide);
+      const LONG right = std::min<LONG>(area.right, picture->Width());
+      const LONG bottom = std::min<LONG>(area.bottom, picture->Height());
       if (area.left < right && area.top < bottom) {
-        BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, picture.Dc, area.left,
-               area.top, SRCCOPY);
+        BitBlt(dc, area.left, area.top, right - area.left, bottom - area.top, picture->Dc(),
+               area.left, area.top, SRCCOPY);
       }
       EndPaint(window, &paint);
       return 0;
@@ -82,61 +70,41 @@ int main() {
   windowClass.lpszClassName = L"RingwaveFloor";
   RegisterClassExW(&windowClass);
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = ImageSide;
-  info.bmiHeader.biHeight = -ImageSide;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  picture = {.Dc = CreateCompatibleDC(nullptr), .Bits = static_cast<std::uint32_t*>(bits)};
-  SelectObject(picture.Dc, bitmap);
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  Fill({0, 0, ImageSide, ImageSide},
-       (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face));
+  DibSection image(PaintBox1Description.Width, PaintBox1Description.Height);
+  picture = &image;
+  Fill({0, 0, image.Width(), image.Height()},
+       PixelOf(static_cast<TColor>(GetSysColor(COLOR_BTNFACE))));
 
-  RECT outer{0, 0, 541, 590};
-  AdjustWindowRectEx(&outer, Style, FALSE, 0);
-  HWND window =
-      CreateWindowExW(0, L"RingwaveFloor", L"Form1", Style, 771, 35, outer.right - outer.left,
-                      outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+  const RECT outer = OuterOf({0, 0, Form1Description.ClientWidth, Form1Description.ClientHeight},
+                             Style, 0, DesignDpi);
+  HWND window = CreateWindowExW(0, L"RingwaveFloor", L"Form1", Style, Form1Description.Left,
+                                Form1Description.Top, outer.right - outer.left,
+                                outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
   CreateWindowExW(0, L"BUTTON", L"Button1", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                  168, 544, 136, 41, window, nullptr, instance, nullptr);
+                  Button1Description.Left, Button1Description.Top, Button1Description.Width,
+                  Button1Description.Height, window, nullptr, instance, nullptr);
   ShowWindow(window, SW_SHOWNORMAL);
-  // As ringwave.exe does, for the script to find the client area inside the X window under Wine.
-  if (const char* print = std::getenv("RINGWAVE_PRINT_GEOMETRY"); print != nullptr && *print) {
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    std::printf("window %ld %ld %ld %ld client %ld %ld 541 590 dpi 96\n", frame.left, frame.top,
-                frame.right - frame.left, frame.bottom - frame.top, origin.x, origin.y);
-    std::fflush(stdout);
-  }
+  PrintGeometryIfAsked(window, DesignDpi);
 
-  HANDLE timer =
-      CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimerFlag, TIMER_ALL_ACCESS);
-  if (timer == nullptr) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-  const std::int64_t origin = NowNs();
+  HANDLE timer = CreateBeatTimer();
+  const std::int64_t origin = PerformanceCounterNs();
   std::int64_t beat = 0;
   bool white = false;
   const auto arm = [&] {
+    const std::int64_t deadline = origin + (beat + 1) * BeatClock::PeriodNs;
     LARGE_INTEGER due{};
-    due.QuadPart =
-        -std::max<std::int64_t>(1, (origin + (beat + 1) * PeriodNs - NowNs() + 99) / 100);
+    due.QuadPart = -std::max<std::int64_t>(1, (deadline - PerformanceCounterNs() + 99) / 100);
     SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
   };
   arm();
   while (!quit) {
     if (MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
         WAIT_OBJECT_0) {
-      const std::int64_t now = (NowNs() - origin) / PeriodNs;
+      const std::int64_t now = (PerformanceCounterNs() - origin) / BeatClock::PeriodNs;
       if (now > beat) {
         beat = now;
         white = !white;
-        Fill(ChangingSquare, white ? 0xFFFFFFu : 0u);
+        Fill(ChangingSquare, PixelOf(white ? clWhite : clBlack));
         InvalidateRect(window, &ChangingSquare, FALSE);
       }
       arm();

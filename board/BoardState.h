@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace ringwave {
 
@@ -37,5 +39,33 @@ struct BoardState {
 
   bool operator==(const BoardState&) const = default;
 };
+
+// The seventeen by name, in the order above, for whatever lists them all: the capture tool's trace,
+// the tests' reports.
+struct BoardVariable {
+  std::string_view Name;
+  std::int32_t BoardState::*Value;
+};
+inline constexpr std::array<BoardVariable, 17> BoardVariableTable{{
+    {"PosX", &BoardState::PosX},
+    {"PosY", &BoardState::PosY},
+    {"OddCentreX", &BoardState::OddCentreX},
+    {"OddCentreY", &BoardState::OddCentreY},
+    {"EvenOffsetX", &BoardState::EvenOffsetX},
+    {"EvenOffsetY", &BoardState::EvenOffsetY},
+    {"OddOffsetX", &BoardState::OddOffsetX},
+    {"OddOffsetY", &BoardState::OddOffsetY},
+    {"EvenShade", &BoardState::EvenShade},
+    {"OddShade", &BoardState::OddShade},
+    {"CellSize", &BoardState::CellSize},
+    {"EvenRing", &BoardState::EvenRing},
+    {"OddRing", &BoardState::OddRing},
+    {"Phase", &BoardState::Phase},
+    {"WalkX", &BoardState::WalkX},
+    {"WalkY", &BoardState::WalkY},
+    {"WalkLimit", &BoardState::WalkLimit},
+}};
+static_assert(sizeof(BoardState) == BoardVariableTable.size() * sizeof(std::int32_t),
+              "every board variable is in the table");
 
 }  // namespace ringwave

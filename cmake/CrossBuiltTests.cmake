@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The unit tests that need no display, as the Linux build has them, for a cross build (Windows,
-# the browser) that runs them through its emulator: GoogleTest built from its sources with the
-# cross compiler, the test support, and ringwave_cross_test to register a test binary under the
-# tier's label. Set RINGWAVE_CROSS_TIER to the label before including this, and
+# The unit tests that need no display, the Linux build's own list (tests/UnitTests.cmake), for a
+# cross build (Windows, the browser) that runs them through its emulator: GoogleTest built from its
+# sources with the cross compiler, and ringwave_test to register a test binary under the tier's
+# label besides its own. Set RINGWAVE_CROSS_TIER to the label before including this, and
 # RINGWAVE_CROSS_TEST_LINK_OPTIONS to what the test binaries need beyond the program's link.
 
 # GoogleTest from its sources (Debian's googletest package, or RINGWAVE_GOOGLETEST_SOURCE), built
@@ -20,30 +20,17 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-add_library(ringwave_test_support STATIC
-  tests/support/BoardReading.cpp tests/support/PictureDifference.cpp)
-target_include_directories(ringwave_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-add_library(ringwave_board_testing STATIC tests/board/FormRun.cpp)
-target_link_libraries(ringwave_board_testing PUBLIC ringwave_headless_form1
-                                                    ringwave_test_support)
-
-# ringwave_cross_test(<name> SOURCES <file>... [LIBRARIES <library>...] [LABELS <label>...])
-function(ringwave_cross_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+# ringwave_test(<name> <labels> SOURCES <file>... [LIBRARIES <library>...]), as the Linux build's
+# (RingwaveTest.cmake) but linked for the cross build and labelled with its tier too.
+function(ringwave_test name labels)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest)
   target_link_options(${name} PRIVATE ${RINGWAVE_CROSS_TEST_LINK_OPTIONS})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${RINGWAVE_CROSS_TIER};${ARG_LABELS}")
+  set(all_labels ${RINGWAVE_CROSS_TIER} ${labels})
+  list(REMOVE_DUPLICATES all_labels)
+  set_tests_properties(${name} PROPERTIES LABELS "${all_labels}" ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
 
-ringwave_cross_test(canvas_test SOURCES tests/canvas_test.cpp
-  LIBRARIES ringwave_platform ringwave_test_support)
-ringwave_cross_test(beat_clock_test SOURCES tests/beat_clock_test.cpp
-  LIBRARIES ringwave_headless)
-ringwave_cross_test(form_test SOURCES tests/form_test.cpp
-  LIBRARIES ringwave_form1 ringwave_headless GTest::gmock)
-foreach(test board_primitives board_setup board_animation)
-  ringwave_cross_test(${test}_test SOURCES tests/board/${test}_test.cpp
-    LIBRARIES ringwave_board_testing)
-endforeach()
+include(${PROJECT_SOURCE_DIR}/tests/UnitTests.cmake)

@@ -65,8 +65,8 @@ if(BUILD_TESTING)
   endif()
   include(${CMAKE_CURRENT_LIST_DIR}/CrossBuiltTests.cmake)
   # The backend's picture at the device's resolution, which needs no page.
-  ringwave_cross_test(device_image_test SOURCES tests/web/device_image_test.cpp
-    LIBRARIES ringwave_web)
+  ringwave_test(device_image_test unit SOURCES tests/web/device_image_test.cpp
+    LIBRARIES ringwave_web GTest::gtest_main)
 
   add_test(NAME web_zip_contents
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}

@@ -16,12 +16,15 @@ add_library(ringwave_win32 STATIC
   platform/win32/WaitableTimerClockSource.cpp
   platform/win32/ErrorReportWindows.cpp
   platform/win32/Dpi.cpp
+  platform/win32/GeometryLine.cpp
   platform/win32/WindowClass.cpp
   platform/win32/PaintBoxAccessible.cpp)
 # Active Accessibility's calls are looked up when a client first asks (PaintBoxAccessible.cpp):
 # ringwave.exe imports nothing of it.
-target_link_libraries(ringwave_win32 PUBLIC ringwave_platform PRIVATE comctl32 gdi32 user32)
-target_compile_definitions(ringwave_win32 PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(ringwave_win32 PUBLIC ringwave_platform comctl32 gdi32 user32)
+# The Windows API as every user of the backend's headers compiles it: the wide calls, the lean
+# windows.h, no min and max macros.
+target_compile_definitions(ringwave_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 # The program icon is the pattern itself. data/ringwave.ico is rendered by the Linux build's capture
 # tool (target windows-icon there) and committed, so a build on Windows needs no Qt.
@@ -37,37 +40,37 @@ target_link_libraries(ringwave PRIVATE ringwave_form1 ringwave_win32)
 # A release needs no symbols in the program itself.
 target_link_options(ringwave PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
-# The backend's tests run with the program's manifest, so that they get the same controls and
-# the same DPI awareness.
+# The manifest alone, for the backend's tests.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/manifest.rc
   CONTENT "1 24 \"${RINGWAVE_MANIFEST_FILE}\"\n")
 set_source_files_properties(${PROJECT_BINARY_DIR}/manifest.rc PROPERTIES
   OBJECT_DEPENDS ${RINGWAVE_MANIFEST_FILE})
 
-# The floor that scripts/measure-performance --platform windows measures ringwave.exe against.
-add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
-target_compile_definitions(ringwave_floor PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(ringwave_floor PRIVATE gdi32 user32)
+# The floor that scripts/measure-performance --platform windows measures ringwave.exe against, on
+# the backend's own picture, timer and geometry line.
+if(RINGWAVE_BUILD_BENCHMARKS)
+  add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
+  target_link_libraries(ringwave_floor PRIVATE ringwave_win32)
+endif()
 
-include(CTest)
-if(BUILD_TESTING)
+if(RINGWAVE_BUILD_TESTS)
+  # The unit tests that need no display, the Linux build's own list.
   set(RINGWAVE_CROSS_TIER windows)
   include(${CMAKE_CURRENT_LIST_DIR}/CrossBuiltTests.cmake)
 
   # The backend itself, in process: its window, clock and error report need a display, which the
-  # Linux build's Wine run gives them.
-  ringwave_cross_test(win32_backend_test
+  # Linux build's Wine run gives them. They run with the program's manifest, so that they get the
+  # same controls and the same DPI awareness.
+  ringwave_test(win32_backend_test windows
     SOURCES tests/windows/win32_backend_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
-    LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support)
-  target_compile_definitions(win32_backend_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+    LIBRARIES ringwave_form1 ringwave_win32 ringwave_headless ringwave_test_support
+              GTest::gtest_main)
   # It reads the window as an accessibility client does, through Active Accessibility.
-  target_link_libraries(win32_backend_test PRIVATE gdi32 user32 oleacc ole32 oleaut32)
+  target_link_libraries(win32_backend_test PRIVATE oleacc ole32 oleaut32)
   # The same at more than 96 DPI; at 96 it skips.
-  ringwave_cross_test(win32_high_dpi_test
+  ringwave_test(win32_high_dpi_test windows
     SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
-    LIBRARIES ringwave_form1 ringwave_win32)
-  target_compile_definitions(win32_high_dpi_test PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-  target_link_libraries(win32_high_dpi_test PRIVATE gdi32 user32)
+    LIBRARIES ringwave_form1 ringwave_win32 GTest::gtest_main)
   set_tests_properties(win32_high_dpi_test PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
   # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it

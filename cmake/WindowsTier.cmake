@@ -36,29 +36,26 @@ foreach(dpi IN ITEMS 192 144)
     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()
 
-# The real-window tests, against ringwave.exe under Wine: name, test binary, GoogleTest filter and
-# labels. The beat rate is checked apart, under the timing label too.
+# The real-window tests, against ringwave.exe under Wine: name, test binary and labels; the beat
+# rate's, as on Linux, under the timing label too.
 set(wine_window_tests
-  "e2e_wine_window_test|e2e_window_test|*|windows"
-  "e2e_wine_animation_test|e2e_animation_test|-${RINGWAVE_BEAT_RATE_TESTS}|windows"
-  "e2e_wine_beat_rate_test|e2e_animation_test|${RINGWAVE_BEAT_RATE_TESTS}|windows+timing")
+  "e2e_wine_window_test|e2e_window_test|windows"
+  "e2e_wine_animation_test|e2e_animation_test|windows"
+  "e2e_wine_beat_rate_test|e2e_beat_rate_test|windows+timing")
 foreach(entry IN LISTS wine_window_tests)
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 name)
   list(GET entry 1 binary)
-  list(GET entry 2 filter)
-  list(GET entry 3 labels)
+  list(GET entry 2 labels)
   string(REPLACE "+" ";" labels "${labels}")
   add_test(NAME ${name}
     COMMAND ${wine_session} ${wine_prefix} --requires ${windows_program} --
-            $<TARGET_FILE:${binary}> --gtest_filter=${filter})
+            $<TARGET_FILE:${binary}>)
   set_tests_properties(${name} PROPERTIES
     LABELS "${labels}"
     ENVIRONMENT "RINGWAVE_PROGRAM=${windows_program};RINGWAVE_LAUNCHER=wine"
     FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77
-    SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}"
-    # A filter that no longer matches any test must not pass as a run.
-    FAIL_REGULAR_EXPRESSION "Running 0 tests")
+    SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}")
 endforeach()
 
 # data/ringwave.ico, the Windows program's icon, is the capture tool's icon set as one file. The

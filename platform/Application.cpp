@@ -25,7 +25,7 @@ void TApplication::Terminate() {
   backend_.Quit();
 }
 
-void TApplication::Dispatch(TObject& sender, const TNotifyEvent& handler) {
+void TApplication::Dispatch(TObject& sender, TNotifyEvent handler) {
   if (!handler.IsBound()) return;
   std::optional<std::string> failure;
   try {

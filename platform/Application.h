@@ -46,8 +46,9 @@ class TApplication final : private TimerDispatcher {
   BeatClock& Clock() { return clock_; }
 
   // Runs one handler as the event loop does: an exception that escapes it is reported and the loop
-  // goes on.
-  void Dispatch(TObject& sender, const TNotifyEvent& handler);
+  // goes on. The handler is a copy, which stays whole while it runs: the handler may destroy its
+  // sender, and with it the sender's own event.
+  void Dispatch(TObject& sender, TNotifyEvent handler);
   // Called once an event has been handled: each paint box asks for one repaint of what changed,
   // so the screen never shows half of an event, and its Picture is brought up to date.
   void EventDone();

@@ -12,8 +12,9 @@ namespace ringwave {
 class TForm;
 class TPaintBox;
 
-// What a platform backend supplies. The Qt backend is the real program; the headless one serves
-// tests and tools with a virtual clock and no display.
+// What a platform backend supplies. The program runs on the Qt one (QtBackend, Linux) or the
+// Windows API one (Win32Backend); the headless one (HeadlessBackend) serves tests and tools with a
+// virtual clock and no display.
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -20,6 +20,9 @@ void BeatClock::Register(TTimer& timer) {
 
 void BeatClock::Unregister(TTimer& timer) {
   std::erase(timers_, &timer);
+  // A timer destroyed by a handler may be due later in the beat being served.
+  if (servingDeadlineNs_)
+    std::replace(dueScratch_.begin(), dueScratch_.end(), &timer, static_cast<TTimer*>(nullptr));
   Stopped();
 }
 
@@ -97,9 +100,9 @@ void BeatClock::Serve(std::int64_t deadlineNs) {
 
   servingDeadlineNs_ = deadlineNs;
   for (TTimer* timer : due) {
-    // A handler earlier in this beat may have stopped this timer, or restarted it; then it is no
-    // longer due.
-    if (!timer->IsTicking() || timer->dueNs_ > deadlineNs) continue;
+    // A handler earlier in this beat may have destroyed this timer, stopped it or restarted it;
+    // then it is no longer due.
+    if (timer == nullptr || !timer->IsTicking() || timer->dueNs_ > deadlineNs) continue;
     timer->dueNs_ = deadlineNs + timer->PeriodNs();
     dispatcher_.DispatchTick(*timer);
   }

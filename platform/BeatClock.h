@@ -31,6 +31,7 @@ class ClockSource {
 class TimerDispatcher {
  public:
   virtual ~TimerDispatcher() = default;
+  // The handler may destroy the timer, or any other: once it has run, nothing reads the timer.
   virtual void DispatchTick(TTimer& timer) = 0;
   // Called after every beat that served at least one timer.
   virtual void BeatServed() = 0;
@@ -75,9 +76,10 @@ class BeatClock {
   ClockSource& source_;
   TimerDispatcher& dispatcher_;
   ServiceOrder order_;
-  std::vector<TTimer*> timers_;      // in creation order; not owned
-  std::vector<TTimer*> dueScratch_;  // the timers due in the beat being served, kept to spare an
-                                     // allocation a beat
+  std::vector<TTimer*> timers_;  // in creation order; not owned
+  // The timers due in the beat being served, kept to spare an allocation a beat. A timer that goes
+  // during the beat leaves a nullptr in its place.
+  std::vector<TTimer*> dueScratch_;
   std::uint64_t enableCount_ = 0;
   std::optional<std::int64_t> servingDeadlineNs_;
   bool asleep_ = true;

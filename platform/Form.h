@@ -128,9 +128,9 @@ struct Published {
   TNotifyEvent MethodAddress(Form& form, std::string_view name) const {
     for (const auto& entry : Methods) {
       if (entry.Name == name) {
-        return TNotifyEvent(entry.Name, [&form, address = entry.Address](TObject& sender) {
-          (form.*address)(sender);
-        });
+        return TNotifyEvent(
+            std::string(entry.Name),
+            [&form, address = entry.Address](TObject& sender) { (form.*address)(sender); });
       }
     }
     throw EResNotFound(std::string(form.ClassName()) + " has no method " + std::string(name));

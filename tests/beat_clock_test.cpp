@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ class TimerBench {
       if (also) also(timer);
     }));
     return timer;
+  }
+
+  // As a handler may: the timer goes at once.
+  void Destroy(const TTimer& timer) {
+    std::erase_if(timers_, [&](const auto& owned) { return owned.get() == &timer; });
   }
 
   Beats BeatsOf(const std::string& name) const {
@@ -230,6 +236,99 @@ TEST(BeatClock, TimersDueTogetherAreServedInTheClocksOrder) {
     for (std::size_t i = 0; i < bench.log.size(); ++i) {
       EXPECT_EQ(bench.log[i].Timer, c.ServedInABeat[i % 2]) << "tick " << i;
     }
+  }
+}
+
+// A handler may destroy any timer, its own included, and then fail. A timer destroyed during a beat
+// is not served again, and nothing reads it afterwards: not the clock, which may still have it due
+// in the beat, nor the loop that reports the handler's failure by its name. The sanitizer build
+// catches a read of a destroyed timer that leaves the log as it should be.
+struct DestroyCase {
+  const char* Name;
+  ServiceOrder Order;
+  // Created1 is enabled before Created2; in beat 2 Destroyer's handler destroys Destroyed and
+  // throws.
+  std::string Destroyer;
+  std::string Destroyed;
+  std::vector<Tick> Log;
+};
+
+TEST(BeatClock, ATimerDestroyedByAHandlerIsNotServedAgain) {
+  const DestroyCase cases[] = {
+      {"the one served last, by the one served first",
+       ServiceOrder::MostRecentlyEnabledFirst,
+       "Created2",
+       "Created1",
+       {{"Created2", 1}, {"Created1", 1}, {"Created2", 2}, {"Created2", 3}}},
+      {"the one served last, by the one served first",
+       ServiceOrder::CreationOrder,
+       "Created1",
+       "Created2",
+       {{"Created1", 1}, {"Created2", 1}, {"Created1", 2}, {"Created1", 3}}},
+      {"the one served last, by the one served first",
+       ServiceOrder::ReverseCreationOrder,
+       "Created2",
+       "Created1",
+       {{"Created2", 1}, {"Created1", 1}, {"Created2", 2}, {"Created2", 3}}},
+      {"the one served first, by itself",
+       ServiceOrder::MostRecentlyEnabledFirst,
+       "Created2",
+       "Created2",
+       {{"Created2", 1}, {"Created1", 1}, {"Created2", 2}, {"Created1", 2}, {"Created1", 3}}},
+      {"the one served first, by itself",
+       ServiceOrder::CreationOrder,
+       "Created1",
+       "Created1",
+       {{"Created1", 1}, {"Created2", 1}, {"Created1", 2}, {"Created2", 2}, {"Created2", 3}}},
+      {"the one served first, by itself",
+       ServiceOrder::ReverseCreationOrder,
+       "Created2",
+       "Created2",
+       {{"Created2", 1}, {"Created1", 1}, {"Created2", 2}, {"Created1", 2}, {"Created1", 3}}},
+      {"the one served last, by itself",
+       ServiceOrder::MostRecentlyEnabledFirst,
+       "Created1",
+       "Created1",
+       {{"Created2", 1}, {"Created1", 1}, {"Created2", 2}, {"Created1", 2}, {"Created2", 3}}},
+      {"the one served last, by itself",
+       ServiceOrder::CreationOrder,
+       "Created2",
+       "Created2",
+       {{"Created1", 1}, {"Created2", 1}, {"Created1", 2}, {"Created2", 2}, {"Created1", 3}}},
+      {"the one served last, by itself",
+       ServiceOrder::ReverseCreationOrder,
+       "Created1",
+       "Created1",
+       {{"Created2", 1}, {"Created1", 1}, {"Created2", 2}, {"Created1", 2}, {"Created2", 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Name << ", order " << static_cast<int>(c.Order));
+    TimerBench bench(c.Order);
+    std::map<std::string, TTimer*> timers;
+    const auto destroyInBeat2 = [&](TTimer&) {
+      if (bench.backend.BeatsServed() != 2) return;
+      bench.Destroy(*timers.at(c.Destroyed));
+      throw std::runtime_error("destroyed " + c.Destroyed);
+    };
+    for (const std::string name : {"Created1", "Created2"}) {
+      std::function<void(TTimer&)> also;
+      if (name == c.Destroyer) also = destroyInBeat2;
+      timers[name] = &bench.MakeTimer(name, 1, also);
+    }
+    std::vector<std::string> handlersDone;
+    bench.application.AfterHandler = [&](const TNotifyEvent& handler) {
+      handlersDone.emplace_back(handler.Name());
+    };
+    timers["Created1"]->SetEnabled(true);
+    timers["Created2"]->SetEnabled(true);
+    bench.backend.ServeBeats(3);
+
+    EXPECT_EQ(bench.log, c.Log);
+    std::vector<std::string> logged;
+    for (const auto& tick : bench.log) logged.push_back(tick.Timer);
+    EXPECT_EQ(handlersDone, logged);
+    EXPECT_EQ(bench.backend.Errors(),
+              std::vector<std::string>{c.Destroyer + ": destroyed " + c.Destroyed});
   }
 }
 

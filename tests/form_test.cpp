@@ -316,6 +316,23 @@ TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_EQ(form.Surface->Canvas.PixelAt(40, 20), PixelOf(clBlack));
 }
 
+// The report names the handler by the name it was bound under, though the string that name was
+// built in has gone; long enough to live on the heap, where the sanitizer build sees a freed read.
+TEST(HandlerName, BelongsToTheHandler) {
+  HeadlessBackend backend;
+  TApplication application(backend);
+  TTimer timer("Timer", application.Clock());
+  timer.SetInterval(1);
+  {
+    std::string name = "Handler";
+    for (int part = 1; part <= 4; ++part) name += "Part" + std::to_string(part);
+    timer.SetOnTimer(TNotifyEvent(name, [](TObject&) { throw std::runtime_error("failed"); }));
+    name.assign(name.size(), '?');
+  }
+  backend.ServeBeat();
+  EXPECT_EQ(backend.Errors(), std::vector<std::string>{"HandlerPart1Part2Part3Part4: failed"});
+}
+
 // What assistive technology is told of the paint box follows the canvas and the clock, and the
 // backend hears of it on each change only: drawing without a running timer is a still picture, a
 // running timer before any drawing leaves it empty, and beats that change nothing say nothing.

@@ -151,7 +151,8 @@ bool WaylandShmView::SetUp(QWidget& widget) {
   for (std::size_t i = 0; i < BufferCount; ++i) {
     Buffer& buffer = buffers_[i];
     const auto offset = static_cast<std::int32_t>(i * bufferBytes);
-    // A canvas pixel is 0x00RRGGBB in a 32-bit word: the XRGB8888 layout.
+    // A canvas pixel is 0xFFRRGGBB in a native 32-bit word (Colour.h): the XRGB8888 layout, whose
+    // top byte the compositor ignores.
     buffer.Handle = wl_shm_pool_create_buffer(pool_, offset, canvas_.Width(), canvas_.Height(),
                                               stride, WL_SHM_FORMAT_XRGB8888);
     buffer.Pixels = reinterpret_cast<Pixel*>(static_cast<char*>(memory_) + offset);

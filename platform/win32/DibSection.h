@@ -11,8 +11,8 @@
 namespace ringwave {
 
 // A picture as a top-down 32-bit DIB section: the program writes its bits, and GDI blits from it
-// through a memory DC that keeps it selected. Its pixels are 0x00RRGGBB, as a canvas's are but
-// for the top byte, which GDI ignores.
+// through a memory DC that keeps it selected. Its pixels are laid out as a canvas's, 0xFFRRGGBB
+// (Colour.h); GDI ignores the top byte.
 class DibSection {
  public:
   // Throws std::runtime_error when GDI has no memory for it.

@@ -8,11 +8,10 @@
 // clang-format on
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/win32/Dpi.h"
+#include "platform/win32/GeometryLine.h"
 
 namespace ringwave {
 
@@ -48,9 +47,7 @@ FormWindow::FormWindow(TForm& form, HINSTANCE instance, WaitableTimerClockSource
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
   RestoreFocus();
-  if (const char* print = std::getenv("RINGWAVE_PRINT_GEOMETRY"); print != nullptr && *print) {
-    PrintGeometry();
-  }
+  PrintGeometryIfAsked(window_, dpi_);
 }
 
 FormWindow::~FormWindow() {
@@ -186,19 +183,6 @@ void FormWindow::Layout() {
     SendMessageW(view.Window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   for (auto& [box, view] : paintBoxes_) view->Place(dpi_);
-}
-
-void FormWindow::PrintGeometry() const {
-  RECT outer{};
-  GetWindowRect(window_, &outer);
-  RECT client{};
-  GetClientRect(window_, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window_, &origin);
-  std::printf("window %ld %ld %ld %ld client %ld %ld %ld %ld dpi %u\n", outer.left, outer.top,
-              outer.right - outer.left, outer.bottom - outer.top, origin.x, origin.y,
-              client.right - client.left, client.bottom - client.top, dpi_);
-  std::fflush(stdout);
 }
 
 void FormWindow::Describe(const TPaintBox& box) {

@@ -57,8 +57,6 @@ class FormWindow {
   void PlaceWindow();
   // Places the controls for the window's DPI; the design's pixels are at 96 DPI.
   void Layout();
-  // For tests that compare what Windows says of the window with what the X server shows.
-  void PrintGeometry() const;
 
   TForm& form_;
   WaitableTimerClockSource& clock_;

@@ -19,9 +19,21 @@ std::int64_t CounterFrequency() {
 
 }  // namespace
 
-WaitableTimerClockSource::WaitableTimerClockSource()
-    : timer_(CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimerFlag, TIMER_ALL_ACCESS)) {
-  if (timer_ == nullptr) timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+HANDLE CreateBeatTimer() {
+  HANDLE timer =
+      CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimerFlag, TIMER_ALL_ACCESS);
+  return timer != nullptr ? timer : CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+}
+
+std::int64_t PerformanceCounterNs() {
+  static const std::int64_t frequency = CounterFrequency();
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  const std::int64_t ticks = counter.QuadPart;
+  return ticks / frequency * 1'000'000'000 + ticks % frequency * 1'000'000'000 / frequency;
+}
+
+WaitableTimerClockSource::WaitableTimerClockSource() : timer_(CreateBeatTimer()) {
   if (timer_ == nullptr)
     throw std::runtime_error("no timer available (CreateWaitableTimer failed)");
 }
@@ -30,19 +42,11 @@ WaitableTimerClockSource::~WaitableTimerClockSource() {
   CloseHandle(timer_);
 }
 
-std::int64_t WaitableTimerClockSource::NowNs() const {
-  static const std::int64_t frequency = CounterFrequency();
-  LARGE_INTEGER counter{};
-  QueryPerformanceCounter(&counter);
-  const std::int64_t ticks = counter.QuadPart;
-  return ticks / frequency * 1'000'000'000 + ticks % frequency * 1'000'000'000 / frequency;
-}
-
 // The beat clock's deadlines are steady ones; the waitable timer's absolute due times are wall
 // clock times, which move when the system time is set. So each arming is the time left until the
 // deadline, rounded up to the timer's 100 ns units so that it never fires before it.
 void WaitableTimerClockSource::WakeAt(BeatClock& clock, std::optional<std::int64_t> deadlineNs) {
-  clock_ = &clock;
+  clock_ = deadlineNs ? &clock : nullptr;
   if (!deadlineNs) {
     CancelWaitableTimer(timer_);
     return;

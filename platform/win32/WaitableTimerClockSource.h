@@ -3,12 +3,21 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "platform/BeatClock.h"
 
 namespace ringwave {
 
-// Wakes the beat clock through a waitable timer, which the message loop waits on together with the
-// message queue; a high-resolution one where Windows has it (10, 1803 and later).
+// A waitable timer to wake a beat: a high-resolution one where Windows has it (10, 1803 and later),
+// else a plain one; nullptr when the system has no timer to give.
+HANDLE CreateBeatTimer();
+
+// The performance counter's time: steady, where the timer's absolute due times are wall clock time.
+std::int64_t PerformanceCounterNs();
+
+// Wakes the beat clock through a waitable timer (CreateBeatTimer), which the message loop waits on
+// together with the message queue.
 class WaitableTimerClockSource final : public ClockSource {
  public:
   // Throws std::runtime_error when the system has no timer to give.
@@ -17,8 +26,9 @@ class WaitableTimerClockSource final : public ClockSource {
   WaitableTimerClockSource(const WaitableTimerClockSource&) = delete;
   WaitableTimerClockSource& operator=(const WaitableTimerClockSource&) = delete;
 
-  // The performance counter's time.
-  std::int64_t NowNs() const override;
+  std::int64_t NowNs() const override { return PerformanceCounterNs(); }
+  // The clock is kept only while its wake-up is armed; disarming forgets it, though the timer may
+  // keep the signal of a wake-up that came before.
   void WakeAt(BeatClock& clock, std::optional<std::int64_t> deadlineNs) override;
 
   // What the message loop waits on. A wait that returns it has taken its signal: call Fired.

@@ -84,6 +84,10 @@ void Win32Backend::Show(TForm& form) {
   state_->shown = std::make_unique<FormWindow>(form, state_->instance, state_->clock);
 }
 
+void Win32Backend::Forget(TForm& form) {
+  if (state_->shown != nullptr && &state_->shown->Form() == &form) state_->shown.reset();
+}
+
 void Win32Backend::RunLoop() {
   state_->Run();
 }

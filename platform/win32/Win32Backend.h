@@ -17,10 +17,11 @@ class Win32Backend final : public Backend {
   ~Win32Backend() override;
 
   ClockSource& Clock() override;
-  ServiceOrder Order() const override { return ServiceOrder::MostRecentlyEnabledFirst; }
   // The system colour of button faces, which Windows fills a window's client area with.
   TColor WindowColour() const override;
   void Show(TForm& form) override;
+  // Destroys the form's window with its controls and the reports it owns.
+  void Forget(TForm& form) override;
   void RunLoop() override;
   void Quit() override;
   void Repaint(TPaintBox& box, const Damage& damage) override;

@@ -8,14 +8,13 @@
 namespace ringwave {
 
 // Lets a failed comparison of board variables name them.
-inline void PrintTo(const BoardState& s, std::ostream* out) {
-  *out << "{PosX " << s.PosX << ", PosY " << s.PosY << ", OddCentreX " << s.OddCentreX
-       << ", OddCentreY " << s.OddCentreY << ", EvenOffsetX " << s.EvenOffsetX << ", EvenOffsetY "
-       << s.EvenOffsetY << ", OddOffsetX " << s.OddOffsetX << ", OddOffsetY " << s.OddOffsetY
-       << ", EvenShade " << s.EvenShade << ", OddShade " << s.OddShade << ", CellSize "
-       << s.CellSize << ", EvenRing " << s.EvenRing << ", OddRing " << s.OddRing << ", Phase "
-       << s.Phase << ", WalkX " << s.WalkX << ", WalkY " << s.WalkY << ", WalkLimit " << s.WalkLimit
-       << "}";
+inline void PrintTo(const BoardState& state, std::ostream* out) {
+  const char* separator = "{";
+  for (const auto& variable : BoardVariableTable) {
+    *out << separator << variable.Name << ' ' << state.*variable.Value;
+    separator = ", ";
+  }
+  *out << '}';
 }
 
 }  // namespace ringwave

@@ -30,7 +30,7 @@ void FormRun::ServeBeats(std::int64_t count) {
 }
 
 void FormRun::Record(const TNotifyEvent& handler) {
-  HandlerCall call{.Name = handler.Name(),
+  HandlerCall call{.Name = std::string(handler.Name()),
                    .Beat = run_.BeatsServed(),
                    .Before = before_,
                    .After = BoardVariables,

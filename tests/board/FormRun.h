@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "app/HeadlessForm1.h"
@@ -14,7 +14,7 @@ namespace ringwave::testing {
 
 // One handler call of the main window, as it ran.
 struct HandlerCall {
-  std::string_view Name;  // "Button1Click", "Timer1Timer" or "Timer3Timer"
+  std::string Name;       // "Button1Click", "Timer1Timer" or "Timer3Timer"
   std::int64_t Beat = 0;  // the beat it ran in; a press between beats k and k + 1 counts as k
   BoardState Before;
   BoardState After;
@@ -27,7 +27,7 @@ struct HandlerCall {
 // every handler call. Only one may live at a time, since the board variables are module-level.
 class FormRun {
  public:
-  explicit FormRun(ServiceOrder order = ServiceOrder::MostRecentlyEnabledFirst);
+  explicit FormRun(ServiceOrder order = Backend::ProgramOrder);
   FormRun(const FormRun&) = delete;
   FormRun& operator=(const FormRun&) = delete;
   ~FormRun();

@@ -245,8 +245,10 @@ TEST_P(AnimationUnderOrder, SweepChangeStartsTheNextDirection) {
   constexpr std::array<SquareOffset, 4> OddOffsetsAfter{{{25, 1}, {24, 25}, {0, 24}, {0, 0}}};
   FormRun run(GetParam().Order);
   ASSERT_NO_FATAL_FAILURE(RunSweeps(run, SweepsRun));
+  const auto sweeps = CompletedSweeps(run.Calls());
+  ASSERT_EQ(sweeps.size(), static_cast<std::size_t>(SweepsRun));
 
-  for (const auto& sweep : CompletedSweeps(run.Calls())) {
+  for (const auto& sweep : sweeps) {
     SCOPED_TRACE(::testing::Message() << "end of sweep " << sweep.Phase);
     const auto& change = *sweep.Change;
     EXPECT_EQ(change.Name, Timer3Timer);
@@ -279,6 +281,7 @@ TEST(Animation, RingsMoveInTheirBeats) {
     ASSERT_NO_FATAL_FAILURE(RunSweeps(run, SweepsRun));
 
     const auto sweeps = CompletedSweeps(run.Calls());
+    ASSERT_EQ(sweeps.size(), static_cast<std::size_t>(SweepsRun));
     for (std::size_t i = 0; i < sweeps.size(); ++i) {
       const auto& sweep = sweeps[i];
       const bool firstSweep = i == 0;
@@ -375,7 +378,7 @@ struct TickWanted {
 
 std::vector<TickSeen> SeeTicks(const std::vector<TickWanted>& wanted, std::int32_t sweeps) {
   std::vector<TickSeen> seen(wanted.size());
-  std::map<std::tuple<std::string_view, std::int32_t, std::int32_t>, std::int32_t> counts;
+  std::map<std::tuple<std::string, std::int32_t, std::int32_t>, std::int32_t> counts;
   FormRun run;
   run.AfterCall = [&](const HandlerCall& call) {
     if (call.Name == Button1Click) return;
@@ -383,7 +386,7 @@ std::vector<TickSeen> SeeTicks(const std::vector<TickWanted>& wanted, std::int32
     const auto tick = ++counts[key];
     for (std::size_t i = 0; i < wanted.size(); ++i) {
       const auto& w = wanted[i];
-      if (std::tuple(w.Handler, w.Phase, w.Ring) == key && w.Tick == tick) {
+      if (std::tuple(std::string(w.Handler), w.Phase, w.Ring) == key && w.Tick == tick) {
         seen[i] = {call, ReadCanvas(run.Canvas())};
       }
     }

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/BeatClock.h"
 #include "tests/e2e/BoardPictures.h"
+#include "tests/e2e/support/XvfbSession.h"
 
 namespace ringwave::e2e {
 
@@ -53,6 +55,23 @@ inline std::vector<WatchedFrame> WatchAnimation(
     std::chrono::milliseconds interval = std::chrono::milliseconds(20)) {
   return WatchAnimation([&] { return program.Screenshot(PaintBox1Area); }, reference, duration,
                         fromBeat, interval);
+}
+
+// Clicks Button1 and waits until the paint box shows the board; returns the beat it shows.
+inline std::int64_t PressButton1(const ProgramUnderTest& program,
+                                 const ReferenceAnimation& reference) {
+  const auto first =
+      WatchPress(program, reference, PaintBox1Area, [&] { program.Click(CentreOf(Button1Area)); });
+  if (!first.Beat) throw std::runtime_error("the click showed no frame of the animation");
+  return first.Beat->FirstBeat;
+}
+
+// A fresh program's animation from its first press on, watched for that long.
+inline std::vector<WatchedFrame> WatchFreshProgramFromPress(const XvfbSession& server,
+                                                            std::chrono::milliseconds watch) {
+  const ReferenceAnimation reference;
+  const ProgramUnderTest program(server);
+  return WatchAnimation(program, reference, watch, PressButton1(program, reference));
 }
 
 // The first few faults among the frames, for a failure message; empty when there are none.

@@ -14,21 +14,11 @@ namespace ringwave::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+
 class Animation : public ::testing::Test {
  protected:
-  // Clicks Button1 and waits until the paint box shows the board; returns the beat it shows.
-  static std::int64_t Press(const ProgramUnderTest& program, const ReferenceAnimation& reference) {
-    const auto first = WatchPress(program, reference, PaintBox1Area,
-                                  [&] { program.Click(CentreOf(Button1Area)); });
-    if (!first.Beat) throw std::runtime_error("the click showed no frame of the animation");
-    return first.Beat->FirstBeat;
-  }
-
-  // A fresh program's animation from its first press on, watched for that long.
-  std::vector<WatchedFrame> WatchFromPress(std::chrono::milliseconds watch) {
-    const ReferenceAnimation reference;
-    const ProgramUnderTest program(server_);
-    return WatchAnimation(program, reference, watch, Press(program, reference));
+  std::vector<WatchedFrame> WatchFromPress(std::chrono::milliseconds watch) const {
+    return WatchFreshProgramFromPress(server_, watch);
   }
 
   XvfbSession server_;
@@ -42,24 +32,10 @@ TEST_F(Animation, WatchedForTwelveSecondsKeepsTheCellRuleAndTurnsRightDownLeftUp
   EXPECT_EQ(TurnFault(CentreMoves(frames), 5), "");
 }
 
-// A wall-clock rate: run under the timing label.
-TEST_F(Animation, WatchedForTwelveSecondsRunsAt64BeatsASecond) {
-  const auto watch = 12s;
-  const auto frames = WatchFromPress(watch);
-  EXPECT_EQ(FaultsIn(frames), "");
-  ASSERT_GE(frames.back().Taken - frames.front().Taken, watch / 2)
-      << "the screenshots covered too little of the watch to measure a rate";
-
-  const auto rate = MeasuredBeatRate(frames);
-  ASSERT_TRUE(rate);
-  RecordProperty("beats_per_second", std::to_string(*rate));
-  EXPECT_NEAR(*rate, BeatsPerSecond, BeatsPerSecond * 0.02);
-}
-
 TEST_F(Animation, SecondClickRestartsFromThePressedBoard) {
   const ReferenceAnimation reference;
   const ProgramUnderTest program(server_);
-  Press(program, reference);
+  PressButton1(program, reference);
   // Beats 151 to 233 of the first turn are its left sweep: press again in the middle of it, when
   // a restart cannot be mistaken for the animation going on.
   const auto inLeftSweep = WaitForSnapshot(
@@ -107,7 +83,7 @@ TEST_P(Repaint, AfterTheWindowIsShownAgainThePictureIsThereAndTheAnimationGoesOn
   const auto hidden = 1s;
   const ReferenceAnimation reference;
   const ProgramUnderTest program(server_);
-  const auto pressedBeat = Press(program, reference);
+  const auto pressedBeat = PressButton1(program, reference);
   const auto before = WatchAnimation(program, reference, 500ms, pressedBeat);
   EXPECT_EQ(FaultsIn(before), "");
   ASSERT_TRUE(before.back().Beat);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 #include "tests/e2e/BoardPictures.h"
@@ -177,8 +179,22 @@ class Closing : public RealWindow, public ::testing::WithParamInterface<ClosingC
 TEST_P(Closing, DeleteMessageEndsTheProgramWithExitCodeZero) {
   ProgramUnderTest program(server_);
   if (GetParam().Animating) {
+    static const ReferenceAnimation reference;
     program.Click(CentreOf(Button1Area));
-    std::this_thread::sleep_for(1s);
+    // Closed once two frames of the animation, at different beats, have shown the pattern moving.
+    std::optional<std::int64_t> firstBeat;
+    const auto moved = WaitForSnapshot(
+        program, PaintBox1Area,
+        [&](const Image& picture) {
+          const auto place = reference.Find(picture, firstBeat.value_or(0));
+          if (!place) return false;
+          if (!firstBeat) firstBeat = place->FirstBeat;
+          return place->FirstBeat > *firstBeat;
+        },
+        PressLimit);
+    ASSERT_TRUE(moved) << "the pattern did not move within " << PressLimit.count()
+                       << " s of the press"
+                       << (firstBeat ? "" : ", nor did the paint box show a frame of it");
   }
   program.Close();
   // Ending takes a few milliseconds; the limit is for a busy machine and a sanitizer's exit checks.

@@ -12,18 +12,13 @@
 #include "app/HeadlessForm1.h"
 #include "tests/e2e/AnimationWatch.h"
 #include "tests/support/FaultyForm.h"
-#include "tests/web/support/BrowserSession.h"
+#include "tests/web/support/WebPage.h"
 
 namespace ringwave::web {
 namespace {
 
 using namespace std::chrono_literals;
 using e2e::BeatsPerSecond;
-using e2e::Button1Area;
-using e2e::Form1ClientArea;
-using e2e::PaintBox1Area;
-using e2e::ReferenceAnimation;
-using e2e::WatchedFrame;
 
 // The window's background, as the paint box holds it before the first press.
 std::uint32_t Background() {
@@ -31,74 +26,9 @@ std::uint32_t Background() {
   return run.Canvas().PixelAt(0, 0);
 }
 
-// A box of the form's client area, in CSS pixels of the page: #Form1 is the client area.
-PixelBox OnPage(PixelBox withinForm, PixelBox form) {
-  return {.X = form.X + withinForm.X,
-          .Y = form.Y + withinForm.Y,
-          .Width = withinForm.Width,
-          .Height = withinForm.Height};
-}
-
 // How many beats of the animation may have gone by when the first screenshot after a press comes:
 // a quarter of a second, a fraction of the first sweep.
 constexpr std::int64_t FirstBeatsAfterAPress = 16;
-
-class WebPage : public ::testing::Test {
- protected:
-  explicit WebPage(double pixelRatio = 1) : browser_(SiteFromEnvironment(), pixelRatio) {}
-
-  void SetUp() override { browser_.Open(); }
-
-  // Every page of the site runs without a console error.
-  void TearDown() override {
-    for (const auto& message : browser_.Console()) {
-      EXPECT_FALSE(message.starts_with("SEVERE")) << message;
-    }
-  }
-
-  PixelBox Form() { return browser_.Rect("Form1"); }
-
-  // Screenshots of the paint box as the page shows it.
-  e2e::PictureSource PaintBox() {
-    const PixelBox paintBox = OnPage(PaintBox1Area, Form());
-    return [this, paintBox] { return browser_.Screenshot(paintBox); };
-  }
-
-  // Presses Button1 with the input given and waits until the paint box shows a frame of the
-  // animation; returns its beat.
-  std::int64_t Press(const ReferenceAnimation& reference, const std::function<void()>& press) {
-    const auto paintBox = PaintBox();
-    const Image before = paintBox();
-    press();
-    const auto shown = e2e::WaitForSnapshot(
-        paintBox, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
-    if (!shown) {
-      throw std::runtime_error("the paint box did not change within " +
-                               std::to_string(e2e::PressLimit.count()) + " s of the press");
-    }
-    const auto beat = reference.Find(shown->Picture);
-    if (!beat) {
-      throw std::runtime_error(
-          "the press showed no frame of the animation: " + e2e::ReadPaintBox(shown->Picture).Fault +
-          "; against the pressed board: " +
-          e2e::DifferenceFrom(shown->Picture, reference.PressedBoard()));
-    }
-    return beat->FirstBeat;
-  }
-
-  std::int64_t Click(const ReferenceAnimation& reference) {
-    return Press(reference, [&] { browser_.Click("Button1"); });
-  }
-
-  // A fresh page's animation from its first click on, watched for that long.
-  std::vector<WatchedFrame> WatchFromClick(std::chrono::milliseconds watch) {
-    const ReferenceAnimation reference;
-    const auto fromBeat = Click(reference);
-    return e2e::WatchAnimation(PaintBox(), reference, watch, fromBeat);
-  }
-
-  BrowserSession browser_;
-};
 
 // The browser draws the focused button's ring outside it, a few CSS pixels wide.
 constexpr int FocusRingWidth = 4;
@@ -166,19 +96,6 @@ TEST_F(WebPage, WatchedForTwelveSecondsKeepsTheCellRuleAndTurnsRightDownLeftUp) 
   // Twelve seconds hold nine quarter turns; five must show even if screenshots are slow.
   EXPECT_EQ(e2e::TurnFault(e2e::CentreMoves(frames), 5), "");
   RecordProperty("frames", static_cast<int>(frames.size()));
-}
-
-// A wall-clock rate: run under the timing label.
-TEST_F(WebPage, WatchedForTwelveSecondsRunsAt64BeatsASecond) {
-  const auto watch = 12s;
-  const auto frames = WatchFromClick(watch);
-  EXPECT_EQ(e2e::FaultsIn(frames), "");
-  ASSERT_GE(frames.back().Taken - frames.front().Taken, watch / 2)
-      << "the screenshots covered too little of the watch to measure a rate";
-  const auto rate = e2e::MeasuredBeatRate(frames);
-  ASSERT_TRUE(rate);
-  RecordProperty("beats_per_second", std::to_string(*rate));
-  EXPECT_NEAR(*rate, BeatsPerSecond, BeatsPerSecond * 0.02);
 }
 
 struct KeyCase {
@@ -383,25 +300,3 @@ TEST(ThrowingHandler, IsReportedOnThePageAndInTheConsoleWhileTheBeatGoesOn) {
 
 }  // namespace
 }  // namespace ringwave::web
-
-// Skipped, with the reason, where the browser or the site is missing; on CI that is a failure.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  std::optional<std::string> missing;
-  try {
-    missing = ringwave::web::MissingForTheWebTier();
-  } catch (const std::exception& error) {
-    std::cerr << "web_page_test: " << error.what() << "\n";
-    return 1;
-  }
-  if (missing) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string_view(ci) == "true") {
-      std::cerr << "FAILED: the web tier cannot run on CI: " << *missing << "\n";
-      return 1;
-    }
-    std::cout << "SKIPPED: " << *missing << "\n";
-    return 77;
-  }
-  return RUN_ALL_TESTS();
-}

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 
 #include "app/Form1.h"
 #include "platform/PaintBoxAccessibility.h"
+#include "platform/win32/WaitableTimerClockSource.h"
 #include "platform/win32/Win32Backend.h"
 #include "tests/support/BoardReading.h"
 #include "tests/windows/WindowReading.h"
@@ -363,6 +365,67 @@ TEST_F(Form1OnWindows, CloseEndsTheLoop) {
   application_.Platform().RunLoop();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
+
+// The backend outlives the application, as in the program: what it built for a form goes with the
+// form, so no message can reach a form that is gone.
+TEST(FormOnWindows, TakesItsWindowWithIt) {
+  Win32Backend backend;
+  {
+    TApplication application(backend);
+    backend.Show(CreateFreshForm1(application));
+    ASSERT_NE(FindWindowW(nullptr, L"Form1"), nullptr);
+  }
+  EXPECT_EQ(FindWindowW(nullptr, L"Form1"), nullptr) << "the window outlived its form";
+}
+
+// Counts the ticks a beat clock serves.
+class CountingDispatcher final : public TimerDispatcher {
+ public:
+  void DispatchTick(TTimer&) override { ++Ticks; }
+  void BeatServed() override {}
+  int Ticks = 0;
+};
+
+struct WakeEntry {
+  const char* Name;
+  void (*Wake)(WaitableTimerClockSource& source);
+};
+
+class CancelledWakeUp : public ::testing::TestWithParam<WakeEntry> {};
+
+// A waitable timer that fired before it was cancelled keeps its signal, and the next wait on it
+// takes it. By then the clock that cancelled it may be gone, as a clock cancels its wake-up when it
+// goes; so once cancelled, the source wakes no clock. Here the clock stays, and counts.
+TEST_P(CancelledWakeUp, WakesNoClock) {
+  WaitableTimerClockSource source;
+  CountingDispatcher dispatcher;
+  BeatClock clock(source, dispatcher, Backend::ProgramOrder);
+  TTimer timer("Timer", clock);
+  timer.SetInterval(1);
+  timer.SetOnTimer(TNotifyEvent("Tick", [](TObject&) {}));
+  ASSERT_TRUE(timer.IsTicking());
+  // Past the first beat, so that a wake-up would serve it.
+  const auto firstBeat = source.NowNs() + BeatClock::PeriodNs;
+  while (source.NowNs() <= firstBeat) std::this_thread::sleep_for(1ms);
+  // A due time long past signals the timer at once: the wake-up has fired.
+  const LARGE_INTEGER past{.QuadPart = 1};
+  SetWaitableTimer(source.Event(), &past, 0, nullptr, nullptr, FALSE);
+  ASSERT_EQ(WaitForSingleObject(source.Event(), 0), WAIT_OBJECT_0) << "the timer did not fire";
+  SetWaitableTimer(source.Event(), &past, 0, nullptr, nullptr, FALSE);
+
+  source.WakeAt(clock, std::nullopt);
+  GetParam().Wake(source);
+  EXPECT_EQ(dispatcher.Ticks, 0) << "a cancelled wake-up woke the clock";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CancelledWakeUp,
+    ::testing::Values(
+        // The message loop's wait returned the timer.
+        WakeEntry{"Fired", [](WaitableTimerClockSource& source) { source.Fired(); }},
+        // Windows' own loop, while the window is moved, asks whether it has fired.
+        WakeEntry{"WakeIfFired", [](WaitableTimerClockSource& source) { source.WakeIfFired(); }}),
+    [](const auto& test) { return std::string(test.param.Name); });
 
 // A form whose one timer fails on its first tick and goes on ticking.
 class TFailingForm : public TForm {

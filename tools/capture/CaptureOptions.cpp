@@ -115,7 +115,8 @@ std::string TraceHeaderHelp() {
   const std::string indent = "  ";
   std::string text;
   std::string line = indent;
-  std::string_view rest = TraceWriter::Header;
+  const std::string header = TraceWriter::Header();
+  std::string_view rest = header;
   while (!rest.empty()) {
     const auto comma = rest.find(',');
     const auto field = rest.substr(0, comma == std::string_view::npos ? rest.size() : comma + 1);

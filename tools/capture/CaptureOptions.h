@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/BeatClock.h"
+#include "platform/Backend.h"
 #include "tools/capture/VideoFormats.h"
 
 namespace ringwave::capture {
@@ -19,7 +19,7 @@ struct CaptureOptions {
   std::int32_t Beats = 316;
   // Each is the number of beats served before the press; in ascending order.
   std::vector<std::int32_t> Presses{0};
-  ServiceOrder Order = ServiceOrder::MostRecentlyEnabledFirst;
+  ServiceOrder Order = Backend::ProgramOrder;
   std::optional<std::filesystem::path> Png;
   std::optional<std::filesystem::path> FramesDirectory;
   std::int32_t Every = 1;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "board/BoardState.h"
+
 namespace ringwave::capture {
 
 namespace {
@@ -18,22 +20,25 @@ void Append(std::string& line, std::int64_t value) {
 
 }  // namespace
 
+std::string TraceWriter::Header() {
+  std::string header = "beat,handler";
+  for (const auto& variable : BoardVariableTable) {
+    header += ',';
+    header += variable.Name;
+  }
+  return header + ",Timer1,Timer3,Rectangles";
+}
+
 TraceWriter::TraceWriter(std::ostream& out) : out_(out) {
-  out_ << Header << '\n';
+  out_ << Header() << '\n';
 }
 
 void TraceWriter::Write(const HandlerRecord& record) {
-  const auto& b = record.Board;
   line_.clear();
   line_ += std::to_string(record.Beat);
   line_.push_back(',');
   line_ += record.Handler;
-  for (const std::int32_t value :
-       {b.PosX, b.PosY, b.OddCentreX, b.OddCentreY, b.EvenOffsetX, b.EvenOffsetY, b.OddOffsetX,
-        b.OddOffsetY, b.EvenShade, b.OddShade, b.CellSize, b.EvenRing, b.OddRing, b.Phase, b.WalkX,
-        b.WalkY, b.WalkLimit}) {
-    Append(line_, value);
-  }
+  for (const auto& variable : BoardVariableTable) Append(line_, record.Board.*variable.Value);
   Append(line_, record.Timer1 ? 1 : 0);
   Append(line_, record.Timer3 ? 1 : 0);
   Append(line_, static_cast<std::int64_t>(record.Rectangles));

@@ -8,13 +8,12 @@
 
 namespace ringwave::capture {
 
-// The trace as CSV: a header line, then one line per handler call.
+// The trace as CSV: a header line (beat, handler, the seventeen board variables by name, Timer1,
+// Timer3, Rectangles), then one line per handler call.
 class TraceWriter {
  public:
-  static constexpr std::string_view Header =
-      "beat,handler,PosX,PosY,OddCentreX,OddCentreY,EvenOffsetX,EvenOffsetY,OddOffsetX,OddOffsetY,"
-      "EvenShade,OddShade,CellSize,EvenRing,OddRing,Phase,WalkX,WalkY,WalkLimit,Timer1,Timer3,"
-      "Rectangles";
+  // The header line, without its line end.
+  static std::string Header();
 
   // Writes the header.
   explicit TraceWriter(std::ostream& out);

@@ -13,33 +13,24 @@
 namespace ringwave::capture::testing {
 namespace {
 
+// What a user counts in the GIF of a run: it keeps the picture after every second beat, and a
+// picture the same as the one before merges into that one's delay.
 struct GifCase {
   std::string Name;
-  std::vector<std::string> Arguments;
-  ServiceOrder Order;
-  std::int32_t Beats;
-  std::int32_t Press;
+  ToolRun Run;
+  std::size_t Frames;
 };
 
 const GifCase Cases[] = {
-    {"FullTurn", {}, ServiceOrder::MostRecentlyEnabledFirst, 316, 0},
-    // An odd number of beats, and a board that stands empty until the press.
-    {"LatePressOddBeats",
-     {"--beats", "101", "--press", "11"},
-     ServiceOrder::MostRecentlyEnabledFirst,
-     101,
-     11},
-    {"FullTurnTimer3First",
-     {"--beats", "324", "--order", "timer3"},
-     ServiceOrder::ReverseCreationOrder,
-     324,
-     0},
+    // Beats 0, 2, ... 314, but for 234: at the end of the left sweep (beat 234) the pattern shows
+    // what it showed at 232.
+    {"FullTurn", {}, 158 - 1},
+    // An odd number of beats, and a board that stands empty until the press: beats 0 to 10 are
+    // one frame, then 12, 14, ... 98, which stays three beats since beat 100 would stay one.
+    {"LatePressOddBeats", {.Beats = 101, .Press = 11}, 1 + 44},
+    // Beats 0, 2, ... 322, but for the left sweep's end at 240.
+    {"FullTurnTimer3First", {.Beats = 324, .Order = ServiceOrder::ReverseCreationOrder}, 162 - 1},
 };
-
-void PrintTo(const GifCase& run, std::ostream* out) {
-  *out << run.Name;
-}
-
 struct Frame {
   std::int64_t StartCentiseconds = 0;
   std::vector<Pixel> Picture;
@@ -112,21 +103,13 @@ std::int64_t CentisecondsAt(std::int64_t beat) {
   return std::lround(static_cast<double>(beat) * 100 / BeatClock::BeatsPerSecond);
 }
 
-// What the GIF should show: the picture after every second beat, the last one kept at least two
-// beats, each differing from the one before.
-std::vector<Frame> ExpectedFrames(const GifCase& run) {
-  HeadlessForm1 reference(run.Order);
-  std::vector<Frame> frames;
-  for (std::int32_t beat = 0; beat <= run.Beats; ++beat) {
-    if (beat > 0) reference.ServeBeats(1);
-    if (beat == run.Press) reference.Press();
-    const bool kept = beat == 0 || (beat % 2 == 0 && beat + 2 <= run.Beats);
-    if (!kept) continue;
-    auto picture = reference.Picture();
-    if (!frames.empty() && frames.back().Picture == picture) continue;
-    frames.push_back({CentisecondsAt(beat), std::move(picture)});
+// The picture a player shows at that time.
+const std::vector<Pixel>& ShownAt(const DecodedGif& gif, std::int64_t centiseconds) {
+  const auto* shown = &gif.Frames.front();
+  for (const auto& frame : gif.Frames) {
+    if (frame.StartCentiseconds <= centiseconds) shown = &frame;
   }
-  return frames;
+  return shown->Picture;
 }
 
 class CaptureGifTest : public ::testing::TestWithParam<GifCase> {};
@@ -134,7 +117,7 @@ class CaptureGifTest : public ::testing::TestWithParam<GifCase> {};
 TEST_P(CaptureGifTest, DecodesToTheRunsPicturesAtItsRealSpeed) {
   const auto& run = GetParam();
   const ScratchDirectory scratch;
-  auto arguments = run.Arguments;
+  auto arguments = run.Run.Arguments();
   arguments.insert(arguments.end(), {"--gif", "run.gif"});
   const auto result = RunCaptureTool(arguments, scratch);
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
@@ -144,17 +127,28 @@ TEST_P(CaptureGifTest, DecodesToTheRunsPicturesAtItsRealSpeed) {
   EXPECT_EQ(gif.Height, PaintBox1Description.Height);
   EXPECT_TRUE(gif.LoopsForever);
 
-  const auto expected = ExpectedFrames(run);
-  ASSERT_EQ(gif.Frames.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
+  ASSERT_EQ(gif.Frames.size(), run.Frames);
+  for (std::size_t i = 0; i < gif.Frames.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
-    EXPECT_EQ(gif.Frames[i].StartCentiseconds, expected[i].StartCentiseconds);
-    EXPECT_TRUE(gif.Frames[i].Picture == expected[i].Picture);
+    // No frame shorter than two hundredths of a second, which browsers would slow down.
     EXPECT_GE(gif.Delays[i], 2);
+    if (i > 0) {
+      EXPECT_FALSE(gif.Frames[i].Picture == gif.Frames[i - 1].Picture);
+    }
   }
+  // As long as the run, to the hundredth of a second.
+  const auto beats = run.Run.BeatsRun();
   const auto length = static_cast<double>(gif.Frames.back().StartCentiseconds + gif.Delays.back());
-  const double realLength = run.Beats * 100.0 / BeatClock::BeatsPerSecond;
-  EXPECT_NEAR(length, realLength, realLength / 100);
+  EXPECT_NEAR(length, beats * 100.0 / BeatClock::BeatsPerSecond, 0.5);
+
+  // At every second beat's time, as long as two beats are left to show it, the picture after it.
+  HeadlessForm1 reference(run.Run.OrderRun());
+  for (std::int32_t beat = 0; beat + 2 <= beats; ++beat) {
+    if (beat > 0) reference.ServeBeats(1);
+    if (beat == run.Run.PressBeat()) reference.Press();
+    if (beat % 2 != 0) continue;
+    EXPECT_TRUE(ShownAt(gif, CentisecondsAt(beat)) == reference.Picture()) << "beat " << beat;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CaptureGifTest, ::testing::ValuesIn(Cases),

@@ -11,17 +11,6 @@
 namespace ringwave::capture::testing {
 namespace {
 
-struct OrderCase {
-  std::string Argument;
-  ServiceOrder Order;
-};
-
-const OrderCase Orders[] = {
-    {"recent", ServiceOrder::MostRecentlyEnabledFirst},
-    {"timer1", ServiceOrder::CreationOrder},
-    {"timer3", ServiceOrder::ReverseCreationOrder},
-};
-
 struct RunCase {
   std::int32_t Beats;
   std::vector<std::int32_t> Presses;  // none: the tool's default, one press at 0
@@ -37,16 +26,13 @@ const RunCase Runs[] = {
     {60, {60}},       // a press after the last beat
 };
 
-std::string Describe(const OrderCase& order, const RunCase& run) {
+std::string Describe(const OrderArgument& order, const RunCase& run) {
   std::ostringstream text;
-  text << order.Argument << "_" << run.Beats << "Beats";
+  text << order.Name << "_" << run.Beats << "Beats";
   for (const auto press : run.Presses) text << "_PressAt" << press;
   return text.str();
 }
 
-void PrintTo(const OrderCase& order, std::ostream* out) {
-  *out << "--order " << order.Argument;
-}
 void PrintTo(const RunCase& run, std::ostream* out) {
   *out << "--beats " << run.Beats;
   for (const auto press : run.Presses) *out << " --press " << press;
@@ -70,13 +56,13 @@ std::vector<Pixel> ReferencePicture(ServiceOrder order, const RunCase& run) {
   return reference.Picture();
 }
 
-class CapturePngTest : public ::testing::TestWithParam<std::tuple<OrderCase, RunCase>> {};
+class CapturePngTest : public ::testing::TestWithParam<std::tuple<OrderArgument, RunCase>> {};
 
 TEST_P(CapturePngTest, EqualsTheHeadlessSurfaceAfterTheSameRun) {
   const auto& [order, run] = GetParam();
   const ScratchDirectory scratch;
-  std::vector<std::string> arguments{
-      "--order", order.Argument, "--beats", std::to_string(run.Beats), "--png", "board.png"};
+  std::vector<std::string> arguments{"--order", order.Name, "--beats", std::to_string(run.Beats),
+                                     "--png",   "board.png"};
   for (const auto press : run.Presses) {
     arguments.insert(arguments.end(), {"--press", std::to_string(press)});
   }
@@ -93,7 +79,8 @@ TEST_P(CapturePngTest, EqualsTheHeadlessSurfaceAfterTheSameRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, CapturePngTest,
-                         ::testing::Combine(::testing::ValuesIn(Orders), ::testing::ValuesIn(Runs)),
+                         ::testing::Combine(::testing::ValuesIn(OrderArguments),
+                                            ::testing::ValuesIn(Runs)),
                          [](const auto& instance) {
                            return Describe(std::get<0>(instance.param),
                                            std::get<1>(instance.param));

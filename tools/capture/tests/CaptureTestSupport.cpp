@@ -36,6 +36,18 @@ std::string Contents(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::vector<std::string> ToolRun::Arguments() const {
+  std::vector<std::string> arguments;
+  if (Beats) arguments.insert(arguments.end(), {"--beats", std::to_string(*Beats)});
+  if (Press) arguments.insert(arguments.end(), {"--press", std::to_string(*Press)});
+  if (Order) {
+    for (const auto& order : OrderArguments) {
+      if (order.Order == *Order) arguments.insert(arguments.end(), {"--order", order.Name});
+    }
+  }
+  return arguments;
+}
+
 std::vector<std::string> WhereThisUserCannotWrite(std::vector<std::string> arguments,
                                                   const ScratchDirectory& scratch) {
   if (access((scratch / "locked").c_str(), W_OK) != 0) return arguments;

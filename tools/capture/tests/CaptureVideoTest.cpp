@@ -32,52 +32,22 @@ struct VideoCase {
   std::string Name;
   std::string File;
   Fidelity Kind;
-  std::vector<std::string> Arguments;
-  ServiceOrder Order;
-  std::int32_t Beats;
-  std::int32_t Press;
+  ToolRun Run;
 };
 
 const VideoCase Cases[] = {
-    {"Mp4FullTurn", "run.mp4", Fidelity::Close, {}, ServiceOrder::MostRecentlyEnabledFirst, 316, 0},
-    {"WebmFullTurn",
-     "run.webm",
-     Fidelity::Close,
-     {},
-     ServiceOrder::MostRecentlyEnabledFirst,
-     316,
-     0},
-    {"MkvFullTurn", "run.mkv", Fidelity::Exact, {}, ServiceOrder::MostRecentlyEnabledFirst, 316, 0},
-    {"ApngFullTurn",
-     "run.apng",
-     Fidelity::Exact,
-     {},
-     ServiceOrder::MostRecentlyEnabledFirst,
-     316,
-     0},
+    {"Mp4FullTurn", "run.mp4", Fidelity::Close, {}},
+    {"WebmFullTurn", "run.webm", Fidelity::Close, {}},
+    {"MkvFullTurn", "run.mkv", Fidelity::Exact, {}},
+    {"ApngFullTurn", "run.apng", Fidelity::Exact, {}},
     // The window's background before a late press, an odd number of beats, the other order.
     {"MkvLatePressTimer3First",
      "run.mkv",
      Fidelity::Exact,
-     {"--beats", "37", "--press", "5", "--order", "timer3"},
-     ServiceOrder::ReverseCreationOrder,
-     37,
-     5},
-    {"Mp4LatePress",
-     "run.mp4",
-     Fidelity::Close,
-     {"--beats", "37", "--press", "5"},
-     ServiceOrder::MostRecentlyEnabledFirst,
-     37,
-     5},
+     {.Beats = 37, .Press = 5, .Order = ServiceOrder::ReverseCreationOrder}},
+    {"Mp4LatePress", "run.mp4", Fidelity::Close, {.Beats = 37, .Press = 5}},
     // A single frame: its delay cannot come from a frame after it.
-    {"ApngOneBeat",
-     "run.apng",
-     Fidelity::Exact,
-     {"--beats", "1"},
-     ServiceOrder::MostRecentlyEnabledFirst,
-     1,
-     0},
+    {"ApngOneBeat", "run.apng", Fidelity::Exact, {.Beats = 1}},
 };
 
 void PrintTo(const VideoCase& run, std::ostream* out) {
@@ -205,12 +175,12 @@ std::vector<std::string> TopLevelBoxes(const std::filesystem::path& path) {
 }
 
 // The picture the window shows during each beat's 1/64 s: the paint box after beats 0 to N-1.
-std::vector<std::vector<Pixel>> ExpectedPictures(const VideoCase& run) {
-  HeadlessForm1 reference(run.Order);
+std::vector<std::vector<Pixel>> ExpectedPictures(const ToolRun& run) {
+  HeadlessForm1 reference(run.OrderRun());
   std::vector<std::vector<Pixel>> pictures;
-  for (std::int32_t beat = 0; beat < run.Beats; ++beat) {
+  for (std::int32_t beat = 0; beat < run.BeatsRun(); ++beat) {
     if (beat > 0) reference.ServeBeats(1);
-    if (beat == run.Press) reference.Press();
+    if (beat == run.PressBeat()) reference.Press();
     auto picture = reference.Picture();
     for (auto& pixel : picture) pixel &= 0xFFFFFFu;
     pictures.push_back(std::move(picture));
@@ -248,7 +218,7 @@ class CaptureVideoTest : public ::testing::TestWithParam<VideoCase> {};
 TEST_P(CaptureVideoTest, DecodesToEveryBeatsPictureAtSixtyFourFramesASecond) {
   const auto& run = GetParam();
   const ScratchDirectory scratch;
-  auto arguments = run.Arguments;
+  auto arguments = run.Run.Arguments();
   arguments.insert(arguments.end(), {"--video", run.File});
   const auto result = RunCaptureTool(arguments, scratch);
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
@@ -256,7 +226,7 @@ TEST_P(CaptureVideoTest, DecodesToEveryBeatsPictureAtSixtyFourFramesASecond) {
   EXPECT_EQ(scratch.Entries(), std::vector<std::string>{run.File});
 
   const auto video = Decode(scratch / run.File);
-  const auto expected = ExpectedPictures(run);
+  const auto expected = ExpectedPictures(run.Run);
   ASSERT_EQ(video.Pictures.size(), expected.size());
 
   if (run.File.ends_with(".mp4")) {
@@ -269,10 +239,10 @@ TEST_P(CaptureVideoTest, DecodesToEveryBeatsPictureAtSixtyFourFramesASecond) {
     // FFmpeg's reader rounds each delay to its own tick of 1/100000 s, so the file's own delays
     // are read instead. A single frame is written as a still PNG.
     const auto timing = ReadApngTiming(scratch / run.File);
-    const bool animated = run.Beats > 1;
-    EXPECT_EQ(timing.Frames, animated ? run.Beats : -1);
+    const bool animated = run.Run.BeatsRun() > 1;
+    EXPECT_EQ(timing.Frames, animated ? run.Run.BeatsRun() : -1);
     EXPECT_EQ(timing.Plays, animated ? 0 : -1);
-    ASSERT_EQ(timing.Delays.size(), animated ? static_cast<std::size_t>(run.Beats) : 0u);
+    ASSERT_EQ(timing.Delays.size(), animated ? static_cast<std::size_t>(run.Run.BeatsRun()) : 0u);
     for (const auto& [numerator, denominator] : timing.Delays) {
       EXPECT_EQ(numerator * 64, denominator) << numerator << "/" << denominator;
     }
@@ -289,7 +259,7 @@ TEST_P(CaptureVideoTest, DecodesToEveryBeatsPictureAtSixtyFourFramesASecond) {
     for (std::size_t i = 0; i < video.Times.size(); ++i) {
       EXPECT_EQ(video.Times[i], tickAt(static_cast<std::int64_t>(i))) << "frame " << i;
     }
-    EXPECT_LE(std::abs(video.End - tickAt(run.Beats)), slack) << video.End;
+    EXPECT_LE(std::abs(video.End - tickAt(run.Run.BeatsRun())), slack) << video.End;
   }
 
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -299,7 +269,7 @@ TEST_P(CaptureVideoTest, DecodesToEveryBeatsPictureAtSixtyFourFramesASecond) {
       continue;
     }
     EXPECT_GE(PeakSignalToNoise(video.Pictures[i], expected[i]), 40.0);
-    if (static_cast<std::int32_t>(i) < run.Press) continue;
+    if (static_cast<std::int32_t>(i) < run.Run.PressBeat()) continue;
     const auto reading = ringwave::testing::ReadBoard(Rounded(video.Pictures[i]));
     EXPECT_TRUE(reading.Holds()) << reading.Fault;
     EXPECT_EQ(reading.RingOffsets, ringwave::testing::ReadBoard(expected[i]).RingOffsets);

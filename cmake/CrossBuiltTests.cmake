@@ -22,6 +22,7 @@ endif()
 
 # ringwave_test(<name> <labels> SOURCES <file>... [LIBRARIES <library>...]), as the Linux build's
 # (RingwaveTest.cmake) but linked for the cross build and labelled with its tier too.
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSkipped.cmake)
 function(ringwave_test name labels)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -30,7 +31,8 @@ function(ringwave_test name labels)
   add_test(NAME ${name} COMMAND ${name})
   set(all_labels ${RINGWAVE_CROSS_TIER} ${labels})
   list(REMOVE_DUPLICATES all_labels)
-  set_tests_properties(${name} PROPERTIES LABELS "${all_labels}" ENVIRONMENT "${ARG_ENVIRONMENT}")
+  set_tests_properties(${name} PROPERTIES LABELS "${all_labels}" ENVIRONMENT "${ARG_ENVIRONMENT}"
+    SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}")
 endfunction()
 
 include(${PROJECT_SOURCE_DIR}/tests/UnitTests.cmake)

@@ -7,11 +7,9 @@
 # wall clock, which a busy machine can miss without any fault in the program: "e2e;timing".
 # `ctest -L timing` runs those, `ctest -LE timing` leaves them out.
 #
-# A binary in which a case calls GTEST_SKIP shows in ctest as skipped, not passed. CTest lets a skip
-# match win over a failing exit code, so the pattern matches only GoogleTest's list of skipped cases
-# at the very end of the output, where it stands when no case failed (a failure's list follows it).
-set(RINGWAVE_GTEST_SKIPPED
-  "\\[  SKIPPED \\] [0-9]+ tests?, listed below:[^\n]*\n(\\[  SKIPPED \\] [^\n]*\n)+$")
+# A binary in which a case calls GTEST_SKIP shows in ctest as skipped, not passed
+# (GTestSkipped.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/GTestSkipped.cmake)
 
 function(ringwave_test name labels)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})

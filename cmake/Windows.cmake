@@ -71,7 +71,6 @@ if(RINGWAVE_BUILD_TESTS)
   ringwave_test(win32_high_dpi_test windows
     SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
     LIBRARIES ringwave_form1 ringwave_win32 GTest::gtest_main)
-  set_tests_properties(win32_high_dpi_test PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
   # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it
   # carries its icon, version and manifest.

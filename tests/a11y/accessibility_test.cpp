@@ -89,39 +89,22 @@ TEST_P(AccessibleProgram, ShowsAFrameItsButtonAndAnEmptyAnimationBeforeAPress) {
 // paint box says that the board moves.
 TEST_P(AccessibleProgram, PressActionPaintsThePressedBoardAndTheDescriptionFollows) {
   static const ReferenceAnimation reference;
-  std::vector<std::int64_t> lateBeats;
-  const auto deadline = std::chrono::steady_clock::now() + PressTriesLimit;
-  while (lateBeats.empty() || std::chrono::steady_clock::now() < deadline) {
+  ExpectATryCatchesThePressedBoard(reference, PressTriesLimit, [&](FirstPictureAfterPress& first) {
     const ProgramUnderTest program(server_, Options());
     // Pressed only once the program is on the bus, as a user of a screen reader finds it there.
     const std::string before = TreeWhoseBoxSays("empty");
     ASSERT_EQ(bus_->WaitForTree(program.Pid(), before, TreeLimit), before);
 
     std::unique_ptr<ChildProcess> action;
-    const auto first = WatchPress(program, reference, PaintBox1Area, [&] {
-      action = bus_->StartAction(program.Pid(), "Button1", "Press");
-    });
+    first = WatchPress(program, reference, PaintBox1Area,
+                       [&] { action = bus_->StartAction(program.Pid(), "Button1", "Press"); });
     const auto actionStatus = action->WaitForExit(TreeLimit);
     ASSERT_TRUE(actionStatus && actionStatus->Code == 0)
         << "the reader could not press Button1: " << action->Output();
-    ASSERT_TRUE(first.Shot) << "the paint box did not change within " << PressLimit.count()
-                            << " s of the Press action";
-    ASSERT_TRUE(first.Beat) << "the paint box shows no frame of the animation: "
-                            << ReadPaintBox(first.Shot->Picture).Fault;
 
     const std::string after = TreeWhoseBoxSays("a 9 by 9 board whose squares slide ring by ring");
     EXPECT_EQ(bus_->WaitForTree(program.Pid(), after, TreeLimit), after);
-    if (first.Beat->FirstBeat == 0) {
-      RecordProperty("late_tries", static_cast<int>(lateBeats.size()));
-      EXPECT_EQ(first.Shot->Picture, reference.PressedBoard())
-          << DifferenceFrom(first.Shot->Picture, reference.PressedBoard());
-      return;
-    }
-    lateBeats.push_back(first.Beat->FirstBeat);
-  }
-  std::string beats;
-  for (const auto beat : lateBeats) beats += " " + std::to_string(beat);
-  FAIL() << "every first screenshot showed a later frame of the animation, beats" << beats;
+  });
 }
 
 // Assistive technology is told when the press sets the board moving, once, and never once a beat:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -65,6 +67,38 @@ inline FirstPictureAfterPress WatchPress(const ProgramUnderTest& program,
       program, paintBox, [&](const Image& picture) { return picture != before; }, PressLimit);
   if (first.Shot) first.Beat = reference.Find(first.Shot->Picture);
   return first;
+}
+
+// The pressed board stands for one beat (15.6 ms) before the centre square moves on, and a
+// screenshot taken later than that shows a later frame. Each try is a fresh program and press that
+// fills in the first picture after the press (and may assert on its own); tries go on until one
+// catches the pressed board's own beat, or the limit has passed after at least one, and that first
+// picture must be, pixel for pixel, the board that the main window paints on a press. A slow
+// machine gets more tries in the time.
+inline void ExpectATryCatchesThePressedBoard(
+    const ReferenceAnimation& reference, std::chrono::seconds limit,
+    const std::function<void(FirstPictureAfterPress& first)>& pressFreshProgram) {
+  std::vector<std::int64_t> lateBeats;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (lateBeats.empty() || std::chrono::steady_clock::now() < deadline) {
+    FirstPictureAfterPress first;
+    pressFreshProgram(first);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(first.Shot) << "the paint box did not change within " << PressLimit.count()
+                            << " s of the press";
+    ASSERT_TRUE(first.Beat) << "the paint box shows no frame of the animation: "
+                            << ReadPaintBox(first.Shot->Picture).Fault;
+    if (first.Beat->FirstBeat == 0) {
+      ::testing::Test::RecordProperty("late_tries", static_cast<int>(lateBeats.size()));
+      EXPECT_EQ(first.Shot->Picture, reference.PressedBoard())
+          << DifferenceFrom(first.Shot->Picture, reference.PressedBoard());
+      return;
+    }
+    lateBeats.push_back(first.Beat->FirstBeat);
+  }
+  std::string beats;
+  for (const auto beat : lateBeats) beats += " " + std::to_string(beat);
+  FAIL() << "every first screenshot showed a later frame of the animation, beats" << beats;
 }
 
 // What a frame of the scaled paint box shows: the board, nearest neighbour in whole blocks from its

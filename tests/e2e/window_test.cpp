@@ -16,9 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The pressed board stands for one beat (15.6 ms) before the centre square moves on. A
-// screenshot taken later than that shows a later frame; each try is a fresh program and press,
-// and a slow machine gets more tries in the time.
+// How long the tries of a press may take (ExpectATryCatchesThePressedBoard).
 constexpr auto PressTriesLimit = 60s;
 
 class RealWindow : public ::testing::Test {
@@ -27,26 +25,11 @@ class RealWindow : public ::testing::Test {
   // is, pixel for pixel, the board that the main window paints on a press.
   void ExpectPressPaintsPressedBoard(const std::function<void(const ProgramUnderTest&)>& press) {
     static const ReferenceAnimation reference;
-    std::vector<std::int64_t> lateBeats;
-    const auto deadline = std::chrono::steady_clock::now() + PressTriesLimit;
-    while (lateBeats.empty() || std::chrono::steady_clock::now() < deadline) {
-      const ProgramUnderTest program(server_);
-      const auto first = WatchPress(program, reference, PaintBox1Area, [&] { press(program); });
-      ASSERT_TRUE(first.Shot) << "the paint box did not change within " << PressLimit.count()
-                              << " s of the press";
-      ASSERT_TRUE(first.Beat) << "the paint box shows no frame of the animation: "
-                              << ReadPaintBox(first.Shot->Picture).Fault;
-      if (first.Beat->FirstBeat == 0) {
-        RecordProperty("late_tries", static_cast<int>(lateBeats.size()));
-        EXPECT_EQ(first.Shot->Picture, reference.PressedBoard())
-            << DifferenceFrom(first.Shot->Picture, reference.PressedBoard());
-        return;
-      }
-      lateBeats.push_back(first.Beat->FirstBeat);
-    }
-    std::string beats;
-    for (const auto beat : lateBeats) beats += " " + std::to_string(beat);
-    FAIL() << "every first screenshot showed a later frame of the animation, beats" << beats;
+    ExpectATryCatchesThePressedBoard(
+        reference, PressTriesLimit, [&](FirstPictureAfterPress& first) {
+          const ProgramUnderTest program(server_);
+          first = WatchPress(program, reference, PaintBox1Area, [&] { press(program); });
+        });
   }
 
   XvfbSession server_;

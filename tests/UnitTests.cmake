@@ -11,6 +11,9 @@ target_include_directories(ringwave_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 # The platform layer: canvas, beat clock and forms, headless.
 ringwave_test(canvas_test unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/canvas_test.cpp
   LIBRARIES ringwave_platform ringwave_test_support GTest::gtest_main)
+ringwave_test(picture_scale_test unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/picture_scale_test.cpp
+  LIBRARIES ringwave_platform GTest::gtest_main)
 ringwave_test(beat_clock_test unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/beat_clock_test.cpp
   LIBRARIES ringwave_headless GTest::gtest_main)
 ringwave_test(form_test unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/form_test.cpp

@@ -10,7 +10,7 @@
 namespace ringwave {
 
 bool ScaledView::Serves(qreal ratio) const {
-  return PictureScale(ratio) != ratio;
+  return WholePictureScale(ratio) != ratio;
 }
 
 // A canvas pixel is a block of PictureScale device pixels, which is not one pixel of the widget's
@@ -18,7 +18,7 @@ bool ScaledView::Serves(qreal ratio) const {
 // the fractional clip.
 QRegion ScaledView::Invalidate(const Damage& damage, qreal ratio) {
   const PixelRect& area = damage.Bounds();
-  const qreal scale = PictureScale(ratio) / ratio;
+  const qreal scale = WholePictureScale(ratio) / ratio;
   return QRectF(area.Left * scale, area.Top * scale, (area.Right - area.Left) * scale,
                 (area.Bottom - area.Top) * scale)
       .toAlignedRect()
@@ -28,7 +28,7 @@ QRegion ScaledView::Invalidate(const Damage& damage, qreal ratio) {
 void ScaledView::Paint(QWidget& widget, const QPaintEvent&, const QPaintDevice*) {
   QPainter painter(&widget);
   const qreal ratio = widget.devicePixelRatioF();
-  const qreal wholeRatio = PictureScale(ratio);
+  const qreal wholeRatio = WholePictureScale(ratio);
   const QImage image = ImageOf(canvas_);
   painter.scale(1 / ratio, 1 / ratio);
   const QRect board(0, 0, static_cast<int>(image.width() * wholeRatio),

@@ -12,8 +12,8 @@ DeviceImage::DeviceImage(const TCanvas& canvas, TColor background)
 
 bool DeviceImage::Fit(std::int32_t deviceWidth, std::int32_t deviceHeight) {
   const std::int32_t scale =
-      std::min(PictureScale(static_cast<double>(deviceWidth) / canvas_.Width()),
-               PictureScale(static_cast<double>(deviceHeight) / canvas_.Height()));
+      std::min(WholePictureScale(static_cast<double>(deviceWidth) / canvas_.Width()),
+               WholePictureScale(static_cast<double>(deviceHeight) / canvas_.Height()));
   const std::int32_t width = std::max(deviceWidth, canvas_.Width() * scale);
   const std::int32_t height = std::max(deviceHeight, canvas_.Height() * scale);
   if (scale == scale_ && width == width_ && height == height_) return false;

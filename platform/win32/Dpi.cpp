@@ -64,7 +64,7 @@ int Scaled(std::int32_t designPixels, UINT dpi) {
 }
 
 int ScaleAt(UINT dpi) {
-  return PictureScale(static_cast<double>(dpi) / DesignDpi);
+  return WholePictureScale(static_cast<double>(dpi) / DesignDpi);
 }
 
 HFONT MessageFont(UINT dpi) {

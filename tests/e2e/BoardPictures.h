@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,20 @@ inline std::string DifferenceFrom(const Image& shown, const Image& expected) {
     return "sizes differ";
   }
   return testing::PictureDifference(shown.Pixels(), expected.Pixels(), shown.Width());
+}
+
+inline int PixelsOutsideBlackAndWhite(const Image& picture) {
+  return static_cast<int>(std::ranges::count_if(picture.Pixels(), [](std::uint32_t pixel) {
+    return pixel != 0xFF000000 && pixel != 0xFFFFFFFF;
+  }));
+}
+
+// How many of the paint box's device pixels show the board, black or white, for the test's record:
+// a strip of background or a smoothed edge shows there as a share below the whole.
+inline void RecordBoardShare(const Image& paintBox) {
+  const int all = paintBox.Width() * paintBox.Height();
+  ::testing::Test::RecordProperty("paint_box_pixels", all);
+  ::testing::Test::RecordProperty("board_pixels", all - PixelsOutsideBlackAndWhite(paintBox));
 }
 
 // How long a press may take to show: long enough for a busy machine, and a press that shows

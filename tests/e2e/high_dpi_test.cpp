@@ -41,6 +41,7 @@ TEST_P(HighDpi, TheBoardFillsThePaintBoxByTheScalingRule) {
     const auto shot = WaitForSnapshot(
         program, paintBox, [&](const Image& picture) { return picture != before; }, PressLimit);
     ASSERT_TRUE(shot) << "the paint box did not change after the click";
+    RecordBoardShare(shot->Picture);
     const RuleReading reading = ReadByTheRule(shot->Picture);
     ASSERT_EQ(reading.Fault, "") << "the first picture after the press";
     first.Shot = Snapshot{.Picture = reading.Board, .Taken = shot->Taken};

@@ -18,8 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t Black = 0xFF000000;
-constexpr std::uint32_t White = 0xFFFFFFFF;
 constexpr auto ExitLimit = 5s;
 
 // The program on the compositor, with its window mapped and painted once.
@@ -35,11 +33,6 @@ struct RunningProgram {
             DevicePixels(PaintBox1Area.Width, Ratio), DevicePixels(PaintBox1Area.Height, Ratio)};
   }
 };
-
-int PixelsOutsideBlackAndWhite(const Image& picture) {
-  return static_cast<int>(std::ranges::count_if(
-      picture.Pixels(), [](std::uint32_t pixel) { return pixel != Black && pixel != White; }));
-}
 
 class WaylandWindow : public ::testing::Test {
  protected:
@@ -147,6 +140,7 @@ TEST_P(ScaledWindow, TheBoardFillsThePaintBoxByTheScalingRule) {
     ASSERT_EQ(program->ClientArea.Height, DevicePixels(Form1ClientArea.Height, scale.Ratio));
     const auto shown = Press(*program);
     ASSERT_TRUE(shown) << "the paint box did not change within 5 s of Space";
+    RecordBoardShare(*shown);
     const RuleReading reading = ReadByTheRule(*shown);
     ASSERT_EQ(reading.Fault, "") << "the first picture after Space";
     first.Shot = Snapshot{.Picture = reading.Board, .Taken = std::chrono::steady_clock::now()};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iomanip>
 #include <sstream>
@@ -45,8 +46,7 @@ std::string Hex(Pixel pixel) {
 // Where what the paint box shows departs from its canvas scaled by the rule, such as a strip of
 // background or a block edge off its place; then whether the board read at each board pixel's
 // centre keeps the cell rule. Empty when both hold.
-std::string FaultShown(HWND paintBox, int side, const TCanvas& canvas) {
-  const std::vector<Pixel> shown = Shown(paintBox, side, side);
+std::string FaultIn(const std::vector<Pixel>& shown, int side, const TCanvas& canvas) {
   const PictureScale scale{canvas.Width(), side};
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
@@ -97,7 +97,12 @@ TEST(HighDpiOnWindows, ThePictureFillsThePaintBoxByTheScalingRule) {
   // The press paints the board at once; the first beat comes only once the loop runs.
   SendMessageW(button, BM_CLICK, 0, 0);
   UpdateWindow(paintBox);
-  ASSERT_EQ(FaultShown(paintBox, side, form1.PaintBox1->Canvas), "") << "at the press";
+  const std::vector<Pixel> pressed = Shown(paintBox, side, side);
+  RecordProperty("paint_box_pixels", side * side);
+  RecordProperty("board_pixels", static_cast<int>(std::ranges::count_if(pressed, [](Pixel pixel) {
+                   return pixel == PixelOf(clBlack) || pixel == PixelOf(clWhite);
+                 })));
+  ASSERT_EQ(FaultIn(pressed, side, form1.PaintBox1->Canvas), "") << "at the press";
 
   // The ticks of more than a sweep, each read straight after it is painted. The loop asks for the
   // tick's repaint once the handler has returned; the test asks for it the same way a moment
@@ -111,7 +116,7 @@ TEST(HighDpiOnWindows, ThePictureFillsThePaintBoxByTheScalingRule) {
     if (handler.Name() == "Button1Click" || ticks == Ticks || !fault.empty()) return;
     backend.Repaint(*form1.PaintBox1, canvas.Damage());
     UpdateWindow(paintBox);
-    fault = FaultShown(paintBox, side, canvas);
+    fault = FaultIn(Shown(paintBox, side, side), side, canvas);
     if (!fault.empty() || ++ticks == Ticks) application.Terminate();
   };
   RunWithin(application, form, 30s);

@@ -247,6 +247,26 @@ inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox,
   });
 }
 
+// One try of a scaled paint box's press, for ExpectATryCatchesThePressedBoard: the first picture
+// after the press, shot, read by the rule into first; the first try's program goes on to a sweep.
+inline void TakeScaledPress(const Snapshot& shot, const PictureSource& paintBox,
+                            const ReferenceAnimation& reference, FirstPictureAfterPress& first,
+                            std::optional<ScaledWatch>& sweep) {
+  RecordBoardShare(shot.Picture);
+  const RuleReading reading = ReadByTheRule(shot.Picture);
+  ASSERT_EQ(reading.Fault, "") << "the first picture after the press";
+  first.Shot = Snapshot{.Picture = reading.Board, .Taken = shot.Taken};
+  first.Beat = reference.Find(reading.Board);
+  if (!sweep) sweep = WatchScaledSweep(paintBox, reference);
+}
+
+inline void ExpectTheSweepKeptTheRule(const std::optional<ScaledWatch>& sweep) {
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(sweep) << "no try watched a sweep";
+  EXPECT_EQ(sweep->Fault, "");
+  ::testing::Test::RecordProperty("frames", sweep->Frames);
+}
+
 // The same, for a paint box of whole blocks and a strip of background.
 inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
                                     std::uint32_t background, const ReferenceAnimation& reference) {

@@ -41,17 +41,10 @@ TEST_P(HighDpi, TheBoardFillsThePaintBoxByTheScalingRule) {
     const auto shot = WaitForSnapshot(
         program, paintBox, [&](const Image& picture) { return picture != before; }, PressLimit);
     ASSERT_TRUE(shot) << "the paint box did not change after the click";
-    RecordBoardShare(shot->Picture);
-    const RuleReading reading = ReadByTheRule(shot->Picture);
-    ASSERT_EQ(reading.Fault, "") << "the first picture after the press";
-    first.Shot = Snapshot{.Picture = reading.Board, .Taken = shot->Taken};
-    first.Beat = reference.Find(reading.Board);
-    if (!sweep) sweep = WatchScaledSweep([&] { return program.Screenshot(paintBox); }, reference);
+    TakeScaledPress(
+        *shot, [&] { return program.Screenshot(paintBox); }, reference, first, sweep);
   });
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(sweep);
-  EXPECT_EQ(sweep->Fault, "");
-  RecordProperty("frames", sweep->Frames);
+  ExpectTheSweepKeptTheRule(sweep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, HighDpi, ::testing::ValuesIn(QtScales),

@@ -140,20 +140,11 @@ TEST_P(ScaledWindow, TheBoardFillsThePaintBoxByTheScalingRule) {
     ASSERT_EQ(program->ClientArea.Height, DevicePixels(Form1ClientArea.Height, scale.Ratio));
     const auto shown = Press(*program);
     ASSERT_TRUE(shown) << "the paint box did not change within 5 s of Space";
-    RecordBoardShare(*shown);
-    const RuleReading reading = ReadByTheRule(*shown);
-    ASSERT_EQ(reading.Fault, "") << "the first picture after Space";
-    first.Shot = Snapshot{.Picture = reading.Board, .Taken = std::chrono::steady_clock::now()};
-    first.Beat = reference.Find(reading.Board);
-    if (!sweep) {
-      sweep = WatchScaledSweep([&] { return sway_->Screenshot(program->PaintBoxOnOutput()); },
-                               reference);
-    }
+    TakeScaledPress(
+        Snapshot{.Picture = *shown, .Taken = std::chrono::steady_clock::now()},
+        [&] { return sway_->Screenshot(program->PaintBoxOnOutput()); }, reference, first, sweep);
   });
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(sweep);
-  EXPECT_EQ(sweep->Fault, "");
-  RecordProperty("frames", sweep->Frames);
+  ExpectTheSweepKeptTheRule(sweep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindow, ::testing::ValuesIn(QtScales),

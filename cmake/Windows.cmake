@@ -70,7 +70,7 @@ if(RINGWAVE_BUILD_TESTS)
   # The same at more than 96 DPI; at 96 it skips.
   ringwave_test(win32_high_dpi_test windows
     SOURCES tests/windows/win32_high_dpi_test.cpp ${PROJECT_BINARY_DIR}/manifest.rc
-    LIBRARIES ringwave_form1 ringwave_win32 GTest::gtest_main)
+    LIBRARIES ringwave_form1 ringwave_win32 ringwave_test_support GTest::gtest_main)
 
   # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it
   # carries its icon, version and manifest.

@@ -24,9 +24,10 @@ add_test(NAME windows_tests_under_wine
 set_tests_properties(windows_tests_under_wine PROPERTIES
   LABELS windows FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77)
 
-# The backend at 192 and 144 DPI, each in a prefix of its own set to it, on a screen large enough
-# for the window. The test skips at 96 DPI, which here would mean the setting did not take.
-foreach(dpi IN ITEMS 192 144)
+# The backend at the DPIs of Windows' scaling settings, 125 % to 200 %, each in a prefix of its own
+# set to it, on a screen large enough for the window. The test skips at 96 DPI, which here would
+# mean the setting did not take.
+foreach(dpi IN ITEMS 120 144 168 192)
   add_test(NAME windows_high_dpi_${dpi}_under_wine
     COMMAND ${wine_session} ${PROJECT_BINARY_DIR}/wine-prefix-dpi-${dpi} --xvfb --screen 2600x1600x24
             --dpi ${dpi} --requires ${windows_program} --

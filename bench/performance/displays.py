@@ -18,14 +18,16 @@ from bench.performance import WAIT_SECONDS, Failure
 
 
 class Xvfb:
-    """A private X server on a display number that it picks itself."""
+    """A private X server on a display number that it picks itself, with a screen large enough for
+    the window at its place at the scale."""
 
     server_name = "X server"
 
-    def __init__(self):
+    def __init__(self, scale=1.0):
         read_end, write_end = os.pipe()
+        screen = "1920x1080x24" if scale <= 1 else "2800x1400x24"
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
              "-nolisten", "tcp", "-br"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)

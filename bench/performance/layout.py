@@ -4,7 +4,7 @@ bench/ringwave-layout from the program's own description of Form1, never written
 
 import json
 import subprocess
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 
 from bench.performance import Failure
 
@@ -18,12 +18,20 @@ class Layout:
     paint_box: dict
     button: dict
     beats_per_second: int
+    # Device pixels to one of the form's own on the screen measured on.
+    scale: float = 1.0
+
+    def scaled(self, scale):
+        return replace(self, scale=scale)
+
+    def _device(self, x, y):
+        return round(x * self.scale), round(y * self.scale)
 
     @property
     def button_pixel(self):
-        """The middle of Button1, in client coordinates."""
-        return (self.button["left"] + self.button["width"] // 2,
-                self.button["top"] + self.button["height"] // 2)
+        """The middle of Button1, in the client area's device pixels."""
+        return self._device(self.button["left"] + self.button["width"] // 2,
+                            self.button["top"] + self.button["height"] // 2)
 
     @property
     def painted_pixels(self):
@@ -31,8 +39,8 @@ class Layout:
         of the strip right of it, and Button1's middle: all three differ from an unpainted window."""
         box = self.paint_box
         strip_left = box["left"] + box["width"]
-        return ((box["left"] + 10, box["top"] + 10),
-                ((strip_left + self.client_width) // 2, self.client_height // 2),
+        return (self._device(box["left"] + 10, box["top"] + 10),
+                self._device((strip_left + self.client_width) // 2, self.client_height // 2),
                 self.button_pixel)
 
 

@@ -27,8 +27,8 @@ def build(arguments, lists):
                    stdout=subprocess.DEVNULL)
 
 
-def layout_of(build_directory):
-    return read_layout(os.path.join(build_directory, "bench", "ringwave-layout"))
+def layout_of(build_directory, scale=1.0):
+    return read_layout(os.path.join(build_directory, "bench", "ringwave-layout")).scaled(scale)
 
 
 def programs_of(build_directory):
@@ -45,7 +45,7 @@ def measure_on(server_type, arguments, lists):
     arguments.build = arguments.build or DEFAULT_BUILD
     if not arguments.no_build:
         build(arguments, lists)
-    layout = layout_of(arguments.build)
+    layout = layout_of(arguments.build, arguments.scale)
     programs = programs_of(arguments.build)
     check_built(programs)
     server = server_type(layout)
@@ -58,4 +58,7 @@ def measure_on(server_type, arguments, lists):
 
 
 def run(arguments):
-    measure_on(lambda layout: Xvfb(), arguments, ("performance",))
+    # Every program measured, the baselines too, on the same scaled screen.
+    if arguments.scale != 1:
+        os.environ["QT_SCALE_FACTOR"] = f"{arguments.scale:g}"
+    measure_on(lambda layout: Xvfb(arguments.scale), arguments, ("performance",))

@@ -18,10 +18,12 @@ from bench.performance.displays import Sway
 
 
 class Program:
-    def __init__(self, name, path, pressed, launcher=()):
+    def __init__(self, name, path, pressed, launcher=(), follows_scale=True):
         self.name = name
         self.path = path
         self.pressed = pressed
+        # Whether the window grows with the screen's scale; one that does not keeps its pixels.
+        self.follows_scale = follows_scale
         # What runs the program: wine for a Windows one, which then says where its client area lies
         # inside the X window, its whole frame.
         self.launcher = list(launcher)
@@ -34,8 +36,13 @@ class Program:
         self.startup_seconds = []
 
 
+def layout_of(program, layout):
+    return layout if program.follows_scale else layout.scaled(1.0)
+
+
 def start(program, server, layout):
     """Starts the program; returns the process, its window and the seconds to mapped and painted."""
+    layout = layout_of(program, layout)
     environment = server.environment()
     if program.launcher:
         environment["RINGWAVE_PRINT_GEOMETRY"] = "1"
@@ -144,7 +151,7 @@ def measure(program, server, seconds, layout):
         if program.pressed and isinstance(server, Sway):
             server.press(window)
         elif program.pressed:
-            button_x, button_y = layout.button_pixel
+            button_x, button_y = layout_of(program, layout).button_pixel
             server.click(window, button_x + program.client_offset[0],
                          button_y + program.client_offset[1])
             if program.launcher:

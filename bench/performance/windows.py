@@ -18,6 +18,11 @@ DEFAULT_BUILD = os.path.join(ROOT, "build-windows")
 WINE_SESSION = os.path.join(ROOT, "tests", "windows", "wine-session")
 
 
+def dpi_of(scale):
+    """The screen DPI of a scale: 96 at 1, as Windows counts it."""
+    return round(96 * scale)
+
+
 def in_wine_session(arguments):
     """Runs the script again inside a Wine of its own, unless it already runs in one."""
     if "RINGWAVE_WINESERVER_PID" in os.environ:
@@ -30,11 +35,14 @@ def in_wine_session(arguments):
                        check=True, stdout=subprocess.DEVNULL)
         subprocess.run([os.path.join(ROOT, "tests", "windows", "cross-build"), ROOT,
                         arguments.build], check=True, stdout=subprocess.DEVNULL)
-    prefix = os.path.join(arguments.build, "wine-prefix-measure")
+    # A prefix for each DPI: setting another one in a prefix costs a restart of its wineserver.
+    dpi = dpi_of(arguments.scale)
+    prefix = os.path.join(arguments.build,
+                          "wine-prefix-measure" + ("" if dpi == 96 else f"-dpi-{dpi}"))
     again = [sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:]
     if "--no-build" not in again:
         again.append("--no-build")
-    completed = subprocess.run([WINE_SESSION, prefix, "--"] + again)
+    completed = subprocess.run([WINE_SESSION, prefix, "--dpi", str(dpi), "--"] + again)
     if completed.returncode == 77:
         raise Failure("Wine cannot run here (see the reason above)")
     sys.exit(completed.returncode)
@@ -43,13 +51,15 @@ def in_wine_session(arguments):
 def run(arguments):
     arguments.build = arguments.build or DEFAULT_BUILD
     in_wine_session(arguments)
-    layout = linux.layout_of(linux.DEFAULT_BUILD)
+    layout = linux.layout_of(linux.DEFAULT_BUILD, dpi_of(arguments.scale) / 96)
     programs = [
-        Program("floor", os.path.join(arguments.build, "ringwave_floor.exe"), False, ["wine"]),
+        # The floor is not DPI aware: on a scaled screen it still has the form's own pixels.
+        Program("floor", os.path.join(arguments.build, "ringwave_floor.exe"), False, ["wine"],
+                follows_scale=False),
         Program("ringwave", os.path.join(arguments.build, "ringwave.exe"), True, ["wine"]),
     ]
     check_built(programs)
-    server = Xvfb()
+    server = Xvfb(arguments.scale)
     try:
         # Wine's services and desktop start with its first process and stay: started now, on this
         # display, they are not counted in any program's start-up.

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
-#include <cmath>
 
 namespace ringwave {
 
@@ -21,7 +20,7 @@ const QImage* BufferOf(QBackingStore& store) {
 }  // namespace
 
 bool BackingStoreView::Serves(qreal ratio) const {
-  return ratio >= 1 && std::floor(ratio) == ratio;
+  return IsWholeRatio(ratio);
 }
 
 QRegion BackingStoreView::Invalidate(const Damage& damage, qreal) {

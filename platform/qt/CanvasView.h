@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <cmath>
 
 #include "platform/Canvas.h"
 
@@ -29,6 +30,12 @@ class CanvasView {
   // the window's backing store, a grab's pixmap, or nullptr while the widget paints on screen.
   virtual void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) = 0;
 };
+
+// Whether each canvas pixel is a whole square block of device pixels at this ratio, as Qt's
+// painter draws it without sampling.
+inline bool IsWholeRatio(qreal ratio) {
+  return ratio >= 1 && std::floor(ratio) == ratio;
+}
 
 inline QRect ToQRect(const PixelRect& area) {
   return {area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top};

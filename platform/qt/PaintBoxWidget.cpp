@@ -21,10 +21,12 @@ RepaintShape ShapeForThisPlatform() {
                                                                : RepaintShape::BoundingBox;
 }
 
-std::unique_ptr<CanvasView> QtPainterViewFor(const TCanvas& canvas, qreal ratio) {
+std::unique_ptr<CanvasView> QtPainterViewFor(const TCanvas& canvas, const QWidget& widget) {
   std::unique_ptr<CanvasView> view =
       std::make_unique<BackingStoreView>(canvas, ShapeForThisPlatform());
-  if (!view->Serves(ratio)) view = std::make_unique<ScaledView>(canvas);
+  if (!view->Serves(widget.devicePixelRatioF())) {
+    view = std::make_unique<ScaledView>(canvas, widget);
+  }
   return view;
 }
 
@@ -38,7 +40,7 @@ PaintBoxWidget::PaintBoxWidget(TPaintBox& box, QWidget* parent)
   Describe(box.Picture);
   view_ = SharedMemoryViewFor(*this, canvas_);
   if (view_ == nullptr && devicePixelRatioF() == 1) view_ = WaylandShmViewFor(canvas_);
-  if (view_ == nullptr) view_ = QtPainterViewFor(canvas_, devicePixelRatioF());
+  if (view_ == nullptr) view_ = QtPainterViewFor(canvas_, *this);
 }
 
 QPaintEngine* PaintBoxWidget::paintEngine() const {
@@ -60,7 +62,7 @@ void PaintBoxWidget::paintEvent(QPaintEvent* event) {
     // Moved to a screen of another ratio: the new view shows all of the paint box once. A widget
     // that painted on screen has no painter for this event and waits for that paint.
     const bool paintedOnScreen = testAttribute(Qt::WA_PaintOnScreen);
-    view_ = QtPainterViewFor(canvas_, ratio);
+    view_ = QtPainterViewFor(canvas_, *this);
     setAttribute(Qt::WA_PaintOnScreen, false);
     update();
     if (paintedOnScreen) return;

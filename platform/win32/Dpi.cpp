@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/Dpi.h"
 
-#include "platform/PictureScale.h"
-
 namespace ringwave {
 
 namespace {
@@ -61,10 +59,6 @@ RECT OuterOf(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
 
 int Scaled(std::int32_t designPixels, UINT dpi) {
   return MulDiv(designPixels, static_cast<int>(dpi), static_cast<int>(DesignDpi));
-}
-
-int ScaleAt(UINT dpi) {
-  return WholePictureScale(static_cast<double>(dpi) / DesignDpi);
 }
 
 HFONT MessageFont(UINT dpi) {

@@ -19,10 +19,6 @@ RECT OuterOf(RECT client, DWORD style, DWORD exStyle, UINT dpi);
 // Design pixels at dpi.
 int Scaled(std::int32_t designPixels, UINT dpi);
 
-// How many device pixels a side of one canvas pixel takes at dpi, by the rule every backend keeps
-// (PictureScale).
-int ScaleAt(UINT dpi);
-
 // The system's message font at dpi, for the caller to delete; nullptr when Windows has none.
 HFONT MessageFont(UINT dpi);
 

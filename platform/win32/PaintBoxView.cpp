@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/PaintBoxView.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "platform/win32/Dpi.h"
@@ -23,11 +22,6 @@ class DibPixelStore final : public PixelStore {
  private:
   std::shared_ptr<DibSection> section_;
 };
-
-RECT DeviceRect(const PixelRect& canvasArea, int scale) {
-  return {canvasArea.Left * scale, canvasArea.Top * scale, canvasArea.Right * scale,
-          canvasArea.Bottom * scale};
-}
 
 }  // namespace
 
@@ -53,15 +47,30 @@ PaintBoxView::~PaintBoxView() {
 }
 
 void PaintBoxView::Place(UINT dpi) {
-  scale_ = ScaleAt(dpi);
   SetWindowPos(window_, nullptr, Scaled(box_.Left, dpi), Scaled(box_.Top, dpi),
                Scaled(box_.Width, dpi), Scaled(box_.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  GetClientRect(window_, &client);
+  const bool canvasSize = client.right == picture_->Width() && client.bottom == picture_->Height();
+  if (canvasSize || client.right <= 0 || client.bottom <= 0) {
+    scaled_.reset();
+  } else if (scaled_ == nullptr || scaled_->Width() != client.right ||
+             scaled_->Height() != client.bottom) {
+    scaled_ = std::make_unique<DibSection>(client.right, client.bottom);
+    scale_ = DeviceScale::Of(box_.Canvas, client.right, client.bottom);
+    pending_.Add({0, 0, picture_->Width(), picture_->Height()});
+  }
   InvalidateRect(window_, nullptr, FALSE);
+}
+
+RECT PaintBoxView::DeviceRect(const PixelRect& canvasArea) const {
+  const PixelRect area = scaled_ != nullptr ? scale_.DeviceArea(canvasArea) : canvasArea;
+  return {area.Left, area.Top, area.Right, area.Bottom};
 }
 
 void PaintBoxView::Invalidate(const Damage& damage) {
   pending_.Add(damage);
-  const RECT area = DeviceRect(pending_.Bounds(), scale_);
+  const RECT area = DeviceRect(pending_.Bounds());
   InvalidateRect(window_, &area, FALSE);
 }
 
@@ -96,8 +105,8 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
 // Whether Windows asks for just the bounding box of what was drawn. Outside the drawn blocks the
 // window then shows the picture already; uncovering or restoring it asks for other areas.
 bool PaintBoxView::AsksForPendingOnly() const {
-  if (pending_.IsEmpty() || scale_ != 1) return false;
-  const RECT bounds = DeviceRect(pending_.Bounds(), scale_);
+  if (pending_.IsEmpty() || scaled_ != nullptr) return false;
+  const RECT bounds = DeviceRect(pending_.Bounds());
   HRGN update = CreateRectRgn(0, 0, 0, 0);
   HRGN pending = CreateRectRgnIndirect(&bounds);
   const bool same = GetUpdateRgn(window_, update, FALSE) != ERROR && EqualRgn(update, pending);
@@ -108,6 +117,12 @@ bool PaintBoxView::AsksForPendingOnly() const {
 
 void PaintBoxView::Paint() {
   const bool blocksOnly = AsksForPendingOnly();
+  if (scaled_ != nullptr) {
+    scaled_->BeforeChange();
+    for (const PixelRect& block : pending_.Blocks()) {
+      CopyScaled(box_.Canvas, block, scale_, scaled_->Pixels(), scaled_->Width());
+    }
+  }
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
   if (blocksOnly) {
@@ -116,37 +131,14 @@ void PaintBoxView::Paint() {
              picture_->Dc(), block.Left, block.Top, SRCCOPY);
     }
   } else {
-    PaintArea(dc, paint.rcPaint);
+    // The picture is the window's size: every pixel of the area is one of its own.
+    const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
+    const RECT& area = paint.rcPaint;
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
+           area.left, area.top, SRCCOPY);
   }
   EndPaint(window_, &paint);
   pending_.Clear();
-}
-
-void PaintBoxView::PaintArea(HDC dc, const RECT& area) const {
-  const int scale = scale_;
-  const DibSection& picture = *picture_;
-  // Whole canvas pixels around the area, each a scale x scale block of device pixels.
-  const int left = std::min<int>(area.left / scale, picture.Width());
-  const int top = std::min<int>(area.top / scale, picture.Height());
-  const int right = std::min<int>((area.right + scale - 1) / scale, picture.Width());
-  const int bottom = std::min<int>((area.bottom + scale - 1) / scale, picture.Height());
-  if (left < right && top < bottom) {
-    if (scale == 1) {
-      BitBlt(dc, left, top, right - left, bottom - top, picture.Dc(), left, top, SRCCOPY);
-    } else {
-      SetStretchBltMode(dc, COLORONCOLOR);
-      StretchBlt(dc, left * scale, top * scale, (right - left) * scale, (bottom - top) * scale,
-                 picture.Dc(), left, top, right - left, bottom - top, SRCCOPY);
-    }
-  }
-  // At a DPI between whole multiples of 96 the paint box is larger than its whole blocks: past
-  // them lies a strip of the window's background.
-  RECT client{};
-  GetClientRect(window_, &client);
-  const RECT rightStrip{picture.Width() * scale, 0, client.right, client.bottom};
-  const RECT bottomStrip{0, picture.Height() * scale, client.right, client.bottom};
-  FillRect(dc, &rightStrip, GetSysColorBrush(COLOR_BTNFACE));
-  FillRect(dc, &bottomStrip, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 }  // namespace ringwave

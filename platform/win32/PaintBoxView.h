@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/Controls.h"
+#include "platform/ScaledPicture.h"
 #include "platform/win32/DibSection.h"
 #include "platform/win32/PaintBoxAccessible.h"
 
@@ -27,8 +28,8 @@ class PaintBoxView {
   ~PaintBoxView();
 
   HWND Window() const { return window_; }
-  // Places the window for the form's DPI, its picture scaled by whole device pixels, and has all
-  // of it painted again.
+  // Places the window for the form's DPI, its picture filling all of it by the scaling rule
+  // (ScaledPicture.h), and has all of it painted again.
   void Place(UINT dpi);
   // Asks Windows to paint what the canvas's latest handler changed, as one rectangle: its
   // bounding box, so that the window system shows a beat as one frame.
@@ -39,14 +40,19 @@ class PaintBoxView {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
-  void PaintArea(HDC dc, const RECT& area) const;
   bool AsksForPendingOnly() const;
+  // The device pixels of the window that show a block of canvas pixels.
+  RECT DeviceRect(const PixelRect& canvasArea) const;
 
   const TPaintBox& box_;
   HWND window_ = nullptr;
   std::shared_ptr<DibSection> picture_;
-  int scale_ = 1;
-  // Drawn since the last paint, in canvas pixels.
+  // Where the window has another size than the canvas, the picture at the window's size, which
+  // the window blits from one to one. GDI's own stretching rounds block edges as each version of
+  // Windows does, and only the rule's edges keep every block within a pixel of the others.
+  std::unique_ptr<DibSection> scaled_;
+  DeviceScale scale_;
+  // Drawn since the last paint, in canvas pixels; not yet in the scaled picture.
   Damage pending_;
   std::shared_ptr<AccessibleText> accessible_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PictureScale.h"
 #include "tests/e2e/support/Form1Layout.h"
 #include "tests/e2e/support/Image.h"
 #include "tests/e2e/support/ProgramUnderTest.h"
@@ -44,6 +46,20 @@ inline std::string DifferenceFrom(const Image& shown, const Image& expected) {
     return "sizes differ";
   }
   return testing::PictureDifference(shown.Pixels(), expected.Pixels(), shown.Width());
+}
+
+inline int PixelsOutsideBlackAndWhite(const Image& picture) {
+  return static_cast<int>(std::ranges::count_if(picture.Pixels(), [](std::uint32_t pixel) {
+    return pixel != 0xFF000000 && pixel != 0xFFFFFFFF;
+  }));
+}
+
+// How many of the paint box's device pixels show the board, black or white, for the test's record:
+// a strip of background or a smoothed edge shows there as a share below the whole.
+inline void RecordBoardShare(const Image& paintBox) {
+  const int all = paintBox.Width() * paintBox.Height();
+  ::testing::Test::RecordProperty("paint_box_pixels", all);
+  ::testing::Test::RecordProperty("board_pixels", all - PixelsOutsideBlackAndWhite(paintBox));
 }
 
 // How long a press may take to show: long enough for a busy machine, and a press that shows
@@ -140,17 +156,68 @@ inline ScaledFrame ReadScaled(const Image& paintBox, int block, std::uint32_t ba
   return frame;
 }
 
+// The board on a paint box of any number of device pixels, as the scaling rule lays it out
+// (PictureScale): each board pixel read at the centre of its block, and the first device pixel that
+// departs from the rule, such as a strip of background, a smoothed grey or a block edge off its
+// place (empty when none does).
+struct RuleReading {
+  Image Board;
+  std::string Fault;
+};
+
+inline RuleReading ReadByTheRule(const Image& paintBox) {
+  const PictureScale across{PaintBox1Area.Width, paintBox.Width()};
+  const PictureScale down{PaintBox1Area.Height, paintBox.Height()};
+  const auto centre = [](const PictureScale& scale, int pixel) {
+    return (scale.DeviceEdge(pixel) + scale.DeviceEdge(pixel + 1) - 1) / 2;
+  };
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < PaintBox1Area.Height; ++y) {
+    for (int x = 0; x < PaintBox1Area.Width; ++x) {
+      pixels.push_back(paintBox.At(centre(across, x), centre(down, y)));
+    }
+  }
+  RuleReading reading{.Board = Image(PaintBox1Area.Width, PaintBox1Area.Height, std::move(pixels)),
+                      .Fault = ""};
+  for (int y = 0; y < paintBox.Height() && reading.Fault.empty(); ++y) {
+    for (int x = 0; x < paintBox.Width(); ++x) {
+      const int boardX = across.CanvasPixelAt(x);
+      const int boardY = down.CanvasPixelAt(y);
+      const std::uint32_t shown = paintBox.At(x, y);
+      if (shown == reading.Board.At(boardX, boardY)) continue;
+      std::ostringstream fault;
+      fault << "device pixel (" << x << ", " << y << ") is " << Hex(shown) << ", board pixel ("
+            << boardX << ", " << boardY << ") " << Hex(reading.Board.At(boardX, boardY));
+      reading.Fault = fault.str();
+      break;
+    }
+  }
+  return reading;
+}
+
+// A frame of a paint box scaled by the rule.
+inline ScaledFrame ReadScaledByTheRule(const Image& paintBox, const ReferenceAnimation& reference,
+                                       std::int64_t fromBeat) {
+  const RuleReading reading = ReadByTheRule(paintBox);
+  if (!reading.Fault.empty()) return {.Fault = reading.Fault, .Beat = std::nullopt};
+  ScaledFrame frame{.Fault = "", .Beat = reference.Find(reading.Board, fromBeat)};
+  if (!frame.Beat) frame.Fault = "no frame of the animation: " + ReadPaintBox(reading.Board).Fault;
+  return frame;
+}
+
 // Screenshots of the scaled paint box for a second and a half and at least a whole sweep: every
 // ring drawn at many offsets. However slow each screenshot is, the watch goes on until the
-// animation has got that far, and a board that stops moving fails at the deadline. Fault is the
-// first frame's fault, or empty.
+// animation has got that far, and a board that stops moving fails at the deadline. Each frame is
+// read from the beat of the one before on, as the animation never goes back. Fault is the first
+// frame's fault, or empty.
 struct ScaledWatch {
   std::string Fault;
   int Frames = 0;
 };
 
-inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
-                                    std::uint32_t background, const ReferenceAnimation& reference) {
+using ScaledReader = std::function<ScaledFrame(const Image& paintBox, std::int64_t fromBeat)>;
+
+inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, const ScaledReader& read) {
   constexpr std::int64_t SweepBeats = 84;
   std::int64_t beat = 0;
   ScaledWatch watch;
@@ -162,7 +229,7 @@ inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
       watch.Fault = "the animation did not get through a sweep, beat " + std::to_string(beat);
       return watch;
     }
-    const auto frame = ReadScaled(paintBox(), block, background, reference, beat);
+    const auto frame = read(paintBox(), beat);
     if (!frame.Fault.empty()) {
       watch.Fault = "frame " + std::to_string(watch.Frames) + ": " + frame.Fault;
       return watch;
@@ -171,6 +238,41 @@ inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
     ++watch.Frames;
   }
   return watch;
+}
+
+inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox,
+                                    const ReferenceAnimation& reference) {
+  return WatchScaledSweep(paintBox, [&](const Image& picture, std::int64_t fromBeat) {
+    return ReadScaledByTheRule(picture, reference, fromBeat);
+  });
+}
+
+// One try of a scaled paint box's press, for ExpectATryCatchesThePressedBoard: the first picture
+// after the press, shot, read by the rule into first; the first try's program goes on to a sweep.
+inline void TakeScaledPress(const Snapshot& shot, const PictureSource& paintBox,
+                            const ReferenceAnimation& reference, FirstPictureAfterPress& first,
+                            std::optional<ScaledWatch>& sweep) {
+  RecordBoardShare(shot.Picture);
+  const RuleReading reading = ReadByTheRule(shot.Picture);
+  ASSERT_EQ(reading.Fault, "") << "the first picture after the press";
+  first.Shot = Snapshot{.Picture = reading.Board, .Taken = shot.Taken};
+  first.Beat = reference.Find(reading.Board);
+  if (!sweep) sweep = WatchScaledSweep(paintBox, reference);
+}
+
+inline void ExpectTheSweepKeptTheRule(const std::optional<ScaledWatch>& sweep) {
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(sweep) << "no try watched a sweep";
+  EXPECT_EQ(sweep->Fault, "");
+  ::testing::Test::RecordProperty("frames", sweep->Frames);
+}
+
+// The same, for a paint box of whole blocks and a strip of background.
+inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
+                                    std::uint32_t background, const ReferenceAnimation& reference) {
+  return WatchScaledSweep(paintBox, [&](const Image& picture, std::int64_t fromBeat) {
+    return ReadScaled(picture, block, background, reference, fromBeat);
+  });
 }
 
 }  // namespace ringwave::e2e

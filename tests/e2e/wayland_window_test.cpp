@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/e2e/BoardPictures.h"
+#include "tests/e2e/QtScaleFactors.h"
 #include "tests/e2e/support/SwaySession.h"
 
 namespace ringwave::e2e {
@@ -17,25 +18,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t Black = 0xFF000000;
-constexpr std::uint32_t White = 0xFFFFFFFF;
 constexpr auto ExitLimit = 5s;
 
 // The program on the compositor, with its window mapped and painted once.
 struct RunningProgram {
   std::unique_ptr<ChildProcess> Process;
   PixelBox ClientArea;
+  // The device pixels a pixel of the form's takes: QT_SCALE_FACTOR's, 1 without it.
+  double Ratio = 1;
 
   PixelBox PaintBoxOnOutput() const {
-    return {ClientArea.X + PaintBox1Area.X, ClientArea.Y + PaintBox1Area.Y, PaintBox1Area.Width,
-            PaintBox1Area.Height};
+    return {ClientArea.X + DevicePixels(PaintBox1Area.X, Ratio),
+            ClientArea.Y + DevicePixels(PaintBox1Area.Y, Ratio),
+            DevicePixels(PaintBox1Area.Width, Ratio), DevicePixels(PaintBox1Area.Height, Ratio)};
   }
 };
-
-int PixelsOutsideBlackAndWhite(const Image& picture) {
-  return static_cast<int>(std::ranges::count_if(
-      picture.Pixels(), [](std::uint32_t pixel) { return pixel != Black && pixel != White; }));
-}
 
 class WaylandWindow : public ::testing::Test {
  protected:
@@ -48,13 +45,15 @@ class WaylandWindow : public ::testing::Test {
   }
 
   // Fails the test (nullopt) when the window is not up and painted within the limit.
-  std::optional<RunningProgram> StartProgram(const EnvironmentChanges& extra = {}) {
+  std::optional<RunningProgram> StartProgram(const EnvironmentChanges& extra = {},
+                                             double ratio = 1) {
     EnvironmentChanges environment = sway_->ClientEnvironment();
     environment.insert(environment.end(), extra.begin(), extra.end());
     RunningProgram program{.Process = std::make_unique<ChildProcess>(
                                std::vector<std::string>{ProgramFromEnvironment().string()},
                                environment, sway_->Scratch() / "ringwave.log"),
-                           .ClientArea = {}};
+                           .ClientArea = {},
+                           .Ratio = ratio};
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
       if (program.Process->HasExited() || program.Process->WaitForExit(0ms)) break;
@@ -124,6 +123,32 @@ TEST_F(WaylandWindow, SpacePaintsThePressedBoard) {
   }
   FAIL() << "within 60 s no first screenshot showed the pressed board, only beats" << lateBeats;
 }
+
+class ScaledWindow : public WaylandWindow, public ::testing::WithParamInterface<QtScale> {};
+
+// The board fills the scaled paint box by the scaling rule, pure black and white. Each try is a
+// fresh program and press, until one catches the pressed board's beat (see above); the first try's
+// program goes on to a sweep of the animation.
+TEST_P(ScaledWindow, TheBoardFillsThePaintBoxByTheScalingRule) {
+  const QtScale& scale = GetParam();
+  static const ReferenceAnimation reference;
+  std::optional<ScaledWatch> sweep;
+  ExpectATryCatchesThePressedBoard(reference, 60s, [&](FirstPictureAfterPress& first) {
+    const auto program = StartProgram({{"QT_SCALE_FACTOR", scale.Factor}}, scale.Ratio);
+    ASSERT_TRUE(program);
+    ASSERT_EQ(program->ClientArea.Width, DevicePixels(Form1ClientArea.Width, scale.Ratio));
+    ASSERT_EQ(program->ClientArea.Height, DevicePixels(Form1ClientArea.Height, scale.Ratio));
+    const auto shown = Press(*program);
+    ASSERT_TRUE(shown) << "the paint box did not change within 5 s of Space";
+    TakeScaledPress(
+        Snapshot{.Picture = *shown, .Taken = std::chrono::steady_clock::now()},
+        [&] { return sway_->Screenshot(program->PaintBoxOnOutput()); }, reference, first, sweep);
+  });
+  ExpectTheSweepKeptTheRule(sweep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindow, ::testing::ValuesIn(QtScales),
+                         [](const auto& instance) { return NameOf(instance.param); });
 
 struct PaintPath {
   const char* Name;

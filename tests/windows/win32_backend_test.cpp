@@ -26,6 +26,7 @@
 #include "platform/win32/WaitableTimerClockSource.h"
 #include "platform/win32/Win32Backend.h"
 #include "tests/support/BoardReading.h"
+#include "tests/windows/LoopWithin.h"
 #include "tests/windows/WindowReading.h"
 
 namespace ringwave {
@@ -33,22 +34,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace windows_testing;
-
-// Runs the loop until the application ends, or ends it after the limit so that a fault fails the
-// test instead of hanging it.
-void RunWithin(TApplication& application, HWND form, std::chrono::milliseconds limit) {
-  std::atomic<bool> returned = false;
-  std::thread watchdog([&] {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!returned && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(10ms);
-    }
-    if (!returned) PostMessageW(form, WM_CLOSE, 0, 0);
-  });
-  application.Platform().RunLoop();
-  returned = true;
-  watchdog.join();
-}
 
 class Form1OnWindows : public ::testing::Test {
  protected:

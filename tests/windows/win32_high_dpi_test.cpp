@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: MIT
 // The Windows backend on a screen of more than 96 DPI: the window and its controls grow with the
-// DPI, and the picture by whole pixels only, each canvas pixel a square block of screen pixels.
-// The Windows tier runs it in Wine prefixes set to 192 and 144 DPI.
+// DPI, and the picture fills the paint box by the scaling rule, each device pixel the canvas pixel
+// the rule puts there, at the press and on every beat after it. The Windows tier runs it in Wine
+// prefixes set to 120, 144, 168 and 192 DPI.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Form1.h"
+#include "platform/PictureScale.h"
 #include "platform/win32/Win32Backend.h"
+#include "tests/support/BoardReading.h"
+#include "tests/windows/LoopWithin.h"
 #include "tests/windows/WindowReading.h"
 
 namespace ringwave {
 namespace {
 
+using namespace std::chrono_literals;
 using namespace windows_testing;
 
 int Scaled(int pixels, UINT dpi) {
@@ -28,7 +37,36 @@ RECT InClient(HWND form, HWND child) {
   return area;
 }
 
-TEST(HighDpiOnWindows, ScalesTheWindowAndThePictureByWholePixels) {
+std::string Hex(Pixel pixel) {
+  std::ostringstream text;
+  text << "0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << pixel;
+  return text.str();
+}
+
+// Where what the paint box shows departs from its canvas scaled by the rule, such as a strip of
+// background or a block edge off its place; then whether the board read at each board pixel's
+// centre keeps the cell rule. Empty when both hold.
+std::string FaultIn(const std::vector<Pixel>& shown, int side, const TCanvas& canvas) {
+  const PictureScale scale{canvas.Width(), side};
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const Pixel expected = canvas.PixelAt(scale.CanvasPixelAt(x), scale.CanvasPixelAt(y));
+      const Pixel pixel = shown[static_cast<std::size_t>(y * side + x)];
+      if (pixel == expected) continue;
+      return "device pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+             Hex(pixel) + ", its canvas pixel " + Hex(expected);
+    }
+  }
+  const auto centre = [&](int pixel) {
+    return (scale.DeviceEdge(pixel) + scale.DeviceEdge(pixel + 1) - 1) / 2;
+  };
+  return testing::ReadBoard([&](int x, int y) {
+           return shown[static_cast<std::size_t>(centre(y) * side + centre(x))];
+         })
+      .Fault;
+}
+
+TEST(HighDpiOnWindows, ThePictureFillsThePaintBoxByTheScalingRule) {
   Win32Backend backend;
   TApplication application(backend);
   TForm1& form1 = CreateFreshForm1(application);
@@ -37,7 +75,6 @@ TEST(HighDpiOnWindows, ScalesTheWindowAndThePictureByWholePixels) {
   ASSERT_NE(form, nullptr);
   const UINT dpi = GetDpiForWindow(form);
   if (dpi == USER_DEFAULT_SCREEN_DPI) GTEST_SKIP() << "the screen has 96 DPI";
-  const int scale = std::max(1, static_cast<int>(dpi / USER_DEFAULT_SCREEN_DPI));
   RecordProperty("dpi", static_cast<int>(dpi));
 
   RECT client{};
@@ -54,28 +91,38 @@ TEST(HighDpiOnWindows, ScalesTheWindowAndThePictureByWholePixels) {
   EXPECT_EQ(buttonArea.bottom, Scaled(544 + 41, dpi));
   const RECT boxArea = InClient(form, paintBox);
   const int side = Scaled(450, dpi);
-  EXPECT_EQ(boxArea.right - boxArea.left, side);
-  EXPECT_EQ(boxArea.bottom - boxArea.top, side);
+  ASSERT_EQ(boxArea.right - boxArea.left, side);
+  ASSERT_EQ(boxArea.bottom - boxArea.top, side);
 
+  // The press paints the board at once; the first beat comes only once the loop runs.
   SendMessageW(button, BM_CLICK, 0, 0);
-  form1.Timer1->SetEnabled(false);  // a still picture
   UpdateWindow(paintBox);
-  const auto shown = Shown(paintBox, side, side);
-  const auto canvas = form1.PaintBox1->Canvas.Pixels();
-  const Pixel face = PixelOf(static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
-  int wrong = 0;
-  std::string first;
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      // Past the last whole block the paint box shows the window's background.
-      const bool onPicture = x < 450 * scale && y < 450 * scale;
-      const Pixel expected =
-          onPicture ? canvas[static_cast<std::size_t>(y / scale * 450 + x / scale)] : face;
-      if (shown[static_cast<std::size_t>(y * side + x)] == expected) continue;
-      if (wrong++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
-    }
-  }
-  EXPECT_EQ(wrong, 0) << "pixels off the whole-pixel enlargement, the first at " << first;
+  const std::vector<Pixel> pressed = Shown(paintBox, side, side);
+  RecordProperty("paint_box_pixels", side * side);
+  RecordProperty("board_pixels", static_cast<int>(std::ranges::count_if(pressed, [](Pixel pixel) {
+                   return pixel == PixelOf(clBlack) || pixel == PixelOf(clWhite);
+                 })));
+  ASSERT_EQ(FaultIn(pressed, side, form1.PaintBox1->Canvas), "") << "at the press";
+
+  // The ticks of more than a sweep, each read straight after it is painted. The loop asks for the
+  // tick's repaint once the handler has returned; the test asks for it the same way a moment
+  // earlier, so that the canvas has not moved on when the window is read. Ticks served after the
+  // loop has been told to end are not read.
+  constexpr int Ticks = 100;
+  int ticks = 0;
+  std::string fault;
+  TCanvas& canvas = form1.PaintBox1->Canvas;
+  application.AfterHandler = [&](const TNotifyEvent& handler) {
+    if (handler.Name() == "Button1Click" || ticks == Ticks || !fault.empty()) return;
+    backend.Repaint(*form1.PaintBox1, canvas.Damage());
+    UpdateWindow(paintBox);
+    fault = FaultIn(Shown(paintBox, side, side), side, canvas);
+    if (!fault.empty() || ++ticks == Ticks) application.Terminate();
+  };
+  RunWithin(application, form, 30s);
+  application.AfterHandler = nullptr;
+  EXPECT_EQ(fault, "") << "after " << ticks << " ticks";
+  EXPECT_EQ(ticks, Ticks) << "the animation stopped";
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ SwaySession::SwaySession() {
     file << "xwayland disable\n"
             "default_border none\n"
             "default_floating_border none\n"
-            "output HEADLESS-1 resolution 1920x1080 position 0 0 bg #336699 solid_color\n"
+            "output HEADLESS-1 resolution 2800x1400 position 0 0 bg #336699 solid_color\n"
             "for_window [app_id=\"ringwave\"] floating enable, move absolute position "
          << Form1ClientArea.X << " " << Form1ClientArea.Y << "\n";
   }

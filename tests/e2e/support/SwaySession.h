@@ -16,11 +16,11 @@
 namespace ringwave::e2e {
 
 // A headless sway compositor of a test's own: software rendering, no GPU, no input devices, one
-// 1920 x 1080 output with a background of SwayBackground. Its config floats the program's window,
-// without borders, at the main form's place. sway refuses to run as root, so a test run as root
-// starts it as nobody with a runtime directory of its own; clients connect by the socket's path.
-// Tests reach the program only as any Wayland client could: grim's screenshots, wtype's keys,
-// swaymsg's commands and the compositor's window tree.
+// 2800 x 1400 output (room for the window at twice its size) with a background of SwayBackground.
+// Its config floats the program's window, without borders, at the main form's place. sway refuses
+// to run as root, so a test run as root starts it as nobody with a runtime directory of its own;
+// clients connect by the socket's path. Tests reach the program only as any Wayland client could:
+// grim's screenshots, wtype's keys, swaymsg's commands and the compositor's window tree.
 class SwaySession {
  public:
   static constexpr std::uint32_t SwayBackground = 0xFF336699;

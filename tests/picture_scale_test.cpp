@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "platform/PictureScale.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include "platform/PictureScale.h"
 
 namespace ringwave {
 namespace {

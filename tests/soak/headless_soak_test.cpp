@@ -58,7 +58,7 @@ std::string Describe(const testing::BoardReading& reading) {
   return text;
 }
 
-TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
+TEST(HeadlessSoak, PicturesHoldAndTheLiveHeapStaysFlatOverMillionsOfBeats) {
   const auto beats =
       PositiveNumberFromEnvironment<std::int64_t>("RINGWAVE_SOAK_BEATS", DefaultBeats);
   ASSERT_TRUE(beats) << "RINGWAVE_SOAK_BEATS must be a positive whole number of beats";

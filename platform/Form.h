@@ -12,6 +12,7 @@
 
 #include "platform/Component.h"
 #include "platform/Controls.h"
+#include "platform/FormHost.h"
 #include "platform/Timer.h"
 
 namespace ringwave {
@@ -59,7 +60,7 @@ class TForm : public TComponent {
  public:
   // Fails with EResNotFound, naming the class, when RequireDerivedFormResource is set and the
   // class has no description.
-  TForm(TApplication& owner, std::string_view className, const FormDescription* resource);
+  TForm(FormHost& owner, std::string_view className, const FormDescription* resource);
 
   std::string_view ClassName() const { return className_; }
   std::int32_t Left = 0;
@@ -85,7 +86,7 @@ class TForm : public TComponent {
   void Load();
   TComponent& Create(const ComponentDescription& description);
 
-  TApplication& owner_;
+  FormHost& owner_;
   std::string className_;
   const FormDescription* resource_;
   std::vector<std::unique_ptr<TComponent>> components_;
@@ -142,7 +143,7 @@ struct Published {
 template <class Form>
 class TPublishedForm : public TForm {
  public:
-  TPublishedForm(TApplication& owner, std::string_view className, const FormDescription* resource,
+  TPublishedForm(FormHost& owner, std::string_view className, const FormDescription* resource,
                  const Published<Form>& members)
       : TForm(owner, className, resource), members_(members) {}
 

@@ -19,12 +19,17 @@ inline constexpr ComponentDescription Button1Description{.Class = ComponentClass
                                                          .Caption = "Button1",
                                                          .TabOrder = 0,
                                                          .OnEvent = "Button1Click"};
-inline constexpr ComponentDescription PaintBox1Description{.Class = ComponentClass::PaintBox,
-                                                           .Name = "PaintBox1",
-                                                           .Left = 0,
-                                                           .Top = 0,
-                                                           .Width = 450,
-                                                           .Height = 450};
+inline constexpr ComponentDescription PaintBox1Description{
+    .Class = ComponentClass::PaintBox,
+    .Name = "PaintBox1",
+    .Left = 0,
+    .Top = 0,
+    .Width = 450,
+    .Height = 450,
+    // What a sighted user sees there.
+    .Descriptions = {.Empty = "empty",
+                     .Moving = "a 9 by 9 board whose squares slide ring by ring",
+                     .Still = "a 9 by 9 board, standing still"}};
 // A timer's Left and Top are only its place in the form designer.
 inline constexpr ComponentDescription Timer1Description{.Class = ComponentClass::Timer,
                                                         .Name = "Timer1",

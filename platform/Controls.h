@@ -47,8 +47,11 @@ class TPaintBox : public TControl {
   TPaintBox(std::string name, std::int32_t width, std::int32_t height, TColor background);
   TCanvas Canvas;
   // What the picture shows, as the application found it once the latest event had been handled;
-  // backends describe the paint box to assistive technology by it.
+  // backends describe the paint box to assistive technology by it, in these words.
   PictureState Picture = PictureState::Empty;
+  PictureDescriptions Descriptions;
+
+  std::string_view AccessibleDescription() const { return Descriptions.Of(Picture); }
 };
 
 }  // namespace ringwave

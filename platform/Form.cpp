@@ -66,6 +66,7 @@ TComponent& TForm::Create(const ComponentDescription& description) {
                                              owner_.WindowColour());
       box->Left = description.Left;
       box->Top = description.Top;
+      box->Descriptions = description.Descriptions;
       component = std::move(box);
       break;
     }

@@ -35,6 +35,8 @@ struct ComponentDescription {
   std::uint32_t Interval = 1000;
   // OnClick of a button, OnTimer of a timer: a published method's name.
   std::string_view OnEvent = {};
+  // A paint box's accessible description in each state of its picture.
+  PictureDescriptions Descriptions = {};
 };
 
 // What a form class is built from: the window's properties and its components in creation order,

@@ -282,9 +282,10 @@ TEST(HandlerName, BelongsToTheHandler) {
   EXPECT_EQ(backend.Errors(), std::vector<std::string>{"HandlerPart1Part2Part3Part4: failed"});
 }
 
-// What assistive technology is told of the paint box follows the canvas and the clock, and the
-// backend hears of it on each change only: drawing without a running timer is a still picture, a
-// running timer before any drawing leaves it empty, and beats that change nothing say nothing.
+// What assistive technology is told of the paint box follows the canvas and the clock, in the words
+// of the paint box's description, and the backend hears of it on each change only: drawing without
+// a running timer is a still picture, a running timer before any drawing leaves it empty, and beats
+// that change nothing say nothing.
 TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
   auto& form = application.CreateForm<TProbeForm>();
   TPaintBox& surface = *form.PaintBox1;
@@ -297,6 +298,7 @@ TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
     if (beat == 5) self.Timer1->SetEnabled(false);
   };
   EXPECT_EQ(surface.Picture, PictureState::Empty);
+  EXPECT_EQ(surface.AccessibleDescription(), "empty");
 
   form.Button1->Click();
   backend.ServeBeat();
@@ -304,17 +306,14 @@ TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
   EXPECT_TRUE(backend.PictureChanges().empty());
   backend.ServeBeat();
   EXPECT_EQ(surface.Picture, PictureState::Moving);
+  EXPECT_EQ(surface.AccessibleDescription(), "a 9 by 9 board whose squares slide ring by ring");
   backend.ServeBeats(3);
   EXPECT_EQ(surface.Picture, PictureState::Still);
+  EXPECT_EQ(surface.AccessibleDescription(), "a 9 by 9 board, standing still");
   EXPECT_EQ(backend.PictureChanges(),
             (std::vector<PictureState>{PictureState::Moving, PictureState::Still}));
   form.Button1->Click();
   EXPECT_EQ(surface.Picture, PictureState::Moving);
-
-  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Empty), "empty");
-  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Moving),
-            "a 9 by 9 board whose squares slide ring by ring");
-  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Still), "a 9 by 9 board, standing still");
 }
 
 // Form1: a press starts the animation, which then moves without end; a turn of beats says

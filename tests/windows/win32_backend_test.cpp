@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "app/Form1.h"
-#include "platform/PaintBoxAccessibility.h"
 #include "platform/win32/WaitableTimerClockSource.h"
 #include "platform/win32/Win32Backend.h"
 #include "tests/support/BoardReading.h"
@@ -233,7 +232,7 @@ TEST_F(AccessibleForm1OnWindows, ThePaintBoxIsAnAnimationNamedPaintBox1ThatSaysW
   PostMessageW(children_.Button, BM_CLICK, 0, 0);
   ASSERT_TRUE(PressedWithin(5s)) << "Button1Click did not run";
   // An object a client took before the press reads the new description, as a fresh one does.
-  const std::wstring moving = Wide(AccessibleDescriptionOf(PictureState::Moving));
+  const std::wstring moving = Wide(PaintBox1Description.Descriptions.Moving);
   EXPECT_EQ(Text(&IAccessible::get_accDescription, *box), moving);
   IAccessible* again = ObjectOf(children_.PaintBox);
   ASSERT_NE(again, nullptr);

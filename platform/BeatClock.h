@@ -5,17 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ServiceOrder.h"
+
 namespace ringwave {
 
 class BeatClock;
 class TTimer;
-
-// The order in which one beat serves the timers that are due in it; Backend::Order chooses it.
-enum class ServiceOrder {
-  MostRecentlyEnabledFirst,  // the program's own: under it the two ring drivers strictly alternate
-  CreationOrder,
-  ReverseCreationOrder,
-};
 
 // What a backend supplies to the beat clock: a steady time and one wake-up.
 class ClockSource {

@@ -19,6 +19,7 @@
 #include "tests/e2e/support/Snapshot.h"
 #include "tests/support/BoardReading.h"
 #include "tests/support/PictureDifference.h"
+#include "tests/support/Schedules.h"
 
 namespace ringwave::e2e {
 
@@ -151,13 +152,12 @@ struct ScaledWatch {
 
 inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
                                     std::uint32_t background, const ReferenceAnimation& reference) {
-  constexpr std::int64_t SweepBeats = 84;
   std::int64_t beat = 0;
   ScaledWatch watch;
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(1500) ||
-         beat < SweepBeats) {
+         beat < testing::LongestSweepBeats) {
     if (std::chrono::steady_clock::now() >= deadline) {
       watch.Fault = "the animation did not get through a sweep, beat " + std::to_string(beat);
       return watch;

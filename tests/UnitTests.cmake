@@ -14,6 +14,9 @@ ringwave_test(canvas_test unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/canvas_test.cpp
 ringwave_test(picture_scale_test unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/picture_scale_test.cpp
   LIBRARIES ringwave_platform GTest::gtest_main)
+ringwave_test(window_geometry_test unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_geometry_test.cpp
+  LIBRARIES ringwave_platform GTest::gtest_main)
 ringwave_test(beat_clock_test unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/beat_clock_test.cpp
   LIBRARIES ringwave_headless GTest::gtest_main)
 ringwave_test(form_test unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/form_test.cpp

@@ -666,14 +666,18 @@ TEST(Animation, PhaseWrapsPastTheLargestValueAndTurnsOn) {
   // A left sweep has just begun; give it a Phase of the same direction just below the limit.
   BoardVariables.Phase = Largest - 1;
 
+  constexpr auto& schedule = testing::ScheduleUnder(Backend::ProgramOrder);
   const struct {
     std::int32_t Phase;
     std::int64_t Beats;
     SquareOffset Even, Odd;
   } expected[] = {
-      {Largest, 83, {0, 25}, {-2, 25}},  // after the left sweep, an up sweep
-      {0, 83, {0, 0}, {0, -2}},          // after the up sweep, a right sweep
-      {1, 75, {25, 0}, {25, 0}},         // after the right sweep, a down sweep
+      // after the left sweep, an up sweep
+      {Largest, schedule.LeftUpBeats, {0, 25}, {-2, 25}},
+      // after the up sweep, a right sweep
+      {0, schedule.LeftUpBeats, {0, 0}, {0, -2}},
+      // after the right sweep, a down sweep
+      {1, schedule.RightDownBeats, {25, 0}, {25, 0}},
   };
   auto sweepStart = run.Beat();
   for (const auto& sweep : expected) {

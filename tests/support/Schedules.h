@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Backend.h"
 #include "platform/ServiceOrder.h"
 
 namespace ringwave::testing {
@@ -47,9 +48,8 @@ constexpr const Schedule& ScheduleUnder(ServiceOrder order) {
   return Schedules.front();
 }
 
-// The program's own: a full turn of its animation.
-inline constexpr std::int64_t BeatsInATurn =
-    ScheduleUnder(ServiceOrder::MostRecentlyEnabledFirst).TurnBeats();
+// A full turn of the program's own animation.
+inline constexpr std::int64_t BeatsInATurn = ScheduleUnder(Backend::ProgramOrder).TurnBeats();
 
 // The longest sweep under any order.
 inline constexpr std::int64_t LongestSweepBeats = [] {

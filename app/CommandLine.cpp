@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/About.h"
 #include "app/Version.h"
 
 namespace ringwave {
@@ -33,12 +34,11 @@ constexpr std::array QtFlags{"reverse", "widgetcount", "nograb", "dograb", "test
 // Options Qt takes as -option=value.
 constexpr std::array QtOptionsWithJoinedValue{"style=", "stylesheet=", "qmljsdebugger="};
 
-constexpr std::string_view Usage =
-    "Usage: ringwave [--help | --version | Qt option...]\n"
-    "\n"
-    "Opens the window \"Form1\". Press Button1 (click it, or Space or Enter while it has the\n"
-    "focus) and a 9 x 9 board of black and white cells appears, whose half-size squares then\n"
-    "slide ring by ring outward from the centre. Closing the window ends the program.\n"
+constexpr std::string_view UsageLine = "Usage: ringwave [--help | --version | Qt option...]\n\n";
+
+constexpr std::string_view UseAndOptions =
+    "\nThe program opens one window, \"Form1\". Button1 is pressed by a click, or by\n"
+    "Space or Enter while it has the focus. Closing the window ends the program.\n"
     "\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
@@ -78,7 +78,9 @@ CommandLine ReadCommandLine(std::span<const char* const> arguments) {
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
     if (argument == "--help" || argument == "-h") {
-      return {.Action = CommandLineAction::ShowHelp, .Text = std::string(Usage)};
+      return {
+          .Action = CommandLineAction::ShowHelp,
+          .Text = std::string(UsageLine) + std::string(Description) + std::string(UseAndOptions)};
     }
     if (argument == "--version") {
       return {.Action = CommandLineAction::ShowVersion,

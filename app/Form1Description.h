@@ -3,13 +3,15 @@
 
 #include <array>
 
+#include "board/BoardGeometry.h"
 #include "platform/Form.h"
 
 namespace ringwave {
 
 // Form1 as it was laid out in the form designer. The program builds its window from this
-// description, and tests and tools that need the window's geometry (where the window, the paint box
-// and the button are) read it here rather than writing the numbers again.
+// description; the capture tool, the benchmarks and the tests that run the window in process or
+// find its parts on the screen take the window's geometry (where the window, the paint box and
+// the button are) from it too.
 inline constexpr ComponentDescription Button1Description{.Class = ComponentClass::Button,
                                                          .Name = "Button1",
                                                          .Left = 168,
@@ -19,12 +21,17 @@ inline constexpr ComponentDescription Button1Description{.Class = ComponentClass
                                                          .Caption = "Button1",
                                                          .TabOrder = 0,
                                                          .OnEvent = "Button1Click"};
-inline constexpr ComponentDescription PaintBox1Description{.Class = ComponentClass::PaintBox,
-                                                           .Name = "PaintBox1",
-                                                           .Left = 0,
-                                                           .Top = 0,
-                                                           .Width = 450,
-                                                           .Height = 450};
+inline constexpr ComponentDescription PaintBox1Description{
+    .Class = ComponentClass::PaintBox,
+    .Name = "PaintBox1",
+    .Left = 0,
+    .Top = 0,
+    .Width = BoardSide,
+    .Height = BoardSide,
+    // What a sighted user sees there.
+    .Descriptions = {.Empty = "empty",
+                     .Moving = "a 9 by 9 board whose squares slide ring by ring",
+                     .Still = "a 9 by 9 board, standing still"}};
 // A timer's Left and Top are only its place in the form designer.
 inline constexpr ComponentDescription Timer1Description{.Class = ComponentClass::Timer,
                                                         .Name = "Timer1",

@@ -6,13 +6,12 @@
 #include <limits>
 #include <optional>
 
+#include "board/BoardGeometry.h"
+
 namespace ringwave {
 
 namespace {
 
-// The set-up paints the board with fixed bounds, whatever the cell size.
-constexpr std::int32_t BoardSide = 450;
-constexpr std::int32_t SetUpStep = 50;
 // The rings are centred on column 4, row 4.
 constexpr std::int32_t CentreCell = 4;
 // Even ring 4 is the last on the board; the hand-over to "ring 6" ends the sweep.
@@ -167,8 +166,9 @@ void Board::StartEvenRing() {
 
 void Board::PaintCells(std::int32_t side) {
   auto& s = state_;
-  for (s.PosX = 0; s.PosX < BoardSide; s.PosX += SetUpStep) {
-    for (s.PosY = 0; s.PosY < BoardSide; s.PosY += SetUpStep) {
+  // Fixed bounds, whatever the cell size.
+  for (s.PosX = 0; s.PosX < BoardSide; s.PosX += CellSide) {
+    for (s.PosY = 0; s.PosY < BoardSide; s.PosY += CellSide) {
       s.EvenShade = ToggleShade(s.EvenShade);
       DrawSquare(s.PosX, s.PosY, side, s.EvenShade);
     }
@@ -177,7 +177,7 @@ void Board::PaintCells(std::int32_t side) {
 
 void Board::Button1Click() {
   auto& s = state_;
-  s.CellSize = 50;
+  s.CellSize = CellSide;
   s.EvenShade = 1;
   s.OddShade = 0;
   timer1_.SetInterval(1);

@@ -1,9 +1,45 @@
 # SPDX-License-Identifier: MIT
 # Fails when any test in ctest's JUnit files did not run (a skip, through SKIP_RETURN_CODE, a
 # SKIP_REGULAR_EXPRESSION such as GoogleTest's skip marker, or a missing fixture), naming each and
-# the reason it printed. scripts/test.sh runs it on CI, where every tier's tools are installed.
-# Run as: cmake -DJUNIT_DIRECTORY=... -P this file
+# the reason it printed, and when a test of the build tree is in no tier: a test without a label,
+# which scripts/test.sh, running tier by tier, would never run. scripts/test.sh runs it on CI, where
+# every tier's tools are installed.
+# Run as: cmake -DJUNIT_DIRECTORY=... [-DBUILD_DIRECTORY=...] -P this file
 cmake_minimum_required(VERSION 3.25)
+if(DEFINED BUILD_DIRECTORY)
+  execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD_DIRECTORY} --show-only=json-v1
+    OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
+  if(NOT listed EQUAL 0)
+    message(FATAL_ERROR "ctest cannot list the tests of ${BUILD_DIRECTORY}")
+  endif()
+  string(JSON count LENGTH "${listing}" tests)
+  set(in_no_tier "")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+      string(JSON name GET "${listing}" tests ${index} name)
+      set(labelled OFF)
+      string(JSON properties ERROR_VARIABLE none GET "${listing}" tests ${index} properties)
+      if(NOT none)
+        string(JSON property_count LENGTH "${properties}")
+        math(EXPR last_property "${property_count} - 1")
+        foreach(property RANGE ${last_property})
+          string(JSON property_name GET "${properties}" ${property} name)
+          if(property_name STREQUAL "LABELS")
+            set(labelled ON)
+          endif()
+        endforeach()
+      endif()
+      if(NOT labelled)
+        list(APPEND in_no_tier ${name})
+      endif()
+    endforeach()
+  endif()
+  if(in_no_tier)
+    list(JOIN in_no_tier ", " names)
+    message(FATAL_ERROR "in no tier (no label), so never run tier by tier: ${names}")
+  endif()
+endif()
 file(GLOB reports "${JUNIT_DIRECTORY}/*.xml")
 if(NOT reports)
   message(FATAL_ERROR "no JUnit file in ${JUNIT_DIRECTORY}: no test ran")

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The unit tests that need no display, the Linux build's own list (tests/UnitTests.cmake), for a
 # cross build (Windows, the browser) that runs them through its emulator: GoogleTest built from its
-# sources with the cross compiler, and ringwave_test to register a test binary under the tier's
-# label besides its own. Set RINGWAVE_CROSS_TIER to the label before including this, and
-# RINGWAVE_CROSS_TEST_LINK_OPTIONS to what the test binaries need beyond the program's link.
+# sources with the cross compiler, and ringwave_test (RingwaveTest.cmake) to register a test binary
+# under the tier's label besides its own. Set RINGWAVE_CROSS_TIER to the label before including
+# this, and RINGWAVE_CROSS_TEST_LINK_OPTIONS to what the test binaries need beyond the program's
+# link.
 
 # GoogleTest from its sources (Debian's googletest package, or RINGWAVE_GOOGLETEST_SOURCE), built
 # with this compiler; else an installed one, as MSYS2 has.
@@ -20,19 +21,6 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# ringwave_test(<name> <labels> SOURCES <file>... [LIBRARIES <library>...]), as the Linux build's
-# (RingwaveTest.cmake) but linked for the cross build and labelled with its tier too.
-include(${CMAKE_CURRENT_LIST_DIR}/GTestSkipped.cmake)
-function(ringwave_test name labels)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest)
-  target_link_options(${name} PRIVATE ${RINGWAVE_CROSS_TEST_LINK_OPTIONS})
-  add_test(NAME ${name} COMMAND ${name})
-  set(all_labels ${RINGWAVE_CROSS_TIER} ${labels})
-  list(REMOVE_DUPLICATES all_labels)
-  set_tests_properties(${name} PROPERTIES LABELS "${all_labels}" ENVIRONMENT "${ARG_ENVIRONMENT}"
-    SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RingwaveTest.cmake)
 
 include(${PROJECT_SOURCE_DIR}/tests/UnitTests.cmake)

@@ -9,9 +9,9 @@ include(GNUInstallDirs)
 install(TARGETS ringwave RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ringwave)
 install(TARGETS ringwave-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT capture)
 
-install(FILES ${PROJECT_SOURCE_DIR}/data/ringwave.desktop
+install(FILES ${RINGWAVE_DESKTOP_ENTRY}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ringwave)
-install(FILES ${PROJECT_SOURCE_DIR}/data/io.github.ringwave.ringwave.metainfo.xml
+install(FILES ${RINGWAVE_METAINFO}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ringwave)
 # The build renders the icons (icons/hicolor/NxN/apps/ringwave.png); whichever sizes it made.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/hicolor
@@ -73,13 +73,7 @@ set(CPACK_DEBIAN_RINGWAVE_PACKAGE_NAME ringwave)
 set(CPACK_DEBIAN_CAPTURE_PACKAGE_NAME ringwave-capture)
 # Debian shows the long description as it stands: lines well under 80 columns. The first line is
 # the summary.
-set(CPACK_DEBIAN_RINGWAVE_DESCRIPTION "\
-black-and-white board whose squares slide ring by ring outward
-Press Button1 and a board of nine by nine cells appears, black and white,
-each cell with a half-size square of the opposite shade. From then on the
-squares slide inside their cells, ring by ring outward from the centre,
-turning right, down, left and up without end. A further press paints the
-board afresh.")
+set(CPACK_DEBIAN_RINGWAVE_DESCRIPTION "${RINGWAVE_SUMMARY}\n${RINGWAVE_DEBIAN_DESCRIPTION}")
 set(CPACK_DEBIAN_CAPTURE_DESCRIPTION "\
 renders ringwave's board headless as pictures, videos or a trace
 ringwave-capture runs the window and board code of ringwave with no

@@ -7,6 +7,10 @@
 # wall clock, which a busy machine can miss without any fault in the program: "e2e;timing".
 # `ctest -L timing` runs those, `ctest -LE timing` leaves them out.
 #
+# A cross build (CrossBuiltTests.cmake) sets RINGWAVE_CROSS_TIER, a label every test binary gets
+# besides its own, and RINGWAVE_CROSS_TEST_LINK_OPTIONS, what the binaries need beyond the
+# program's link.
+#
 # A binary in which a case calls GTEST_SKIP shows in ctest as skipped, not passed
 # (GTestSkipped.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSkipped.cmake)
@@ -15,7 +19,10 @@ function(ringwave_test name labels)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest)
+  target_link_options(${name} PRIVATE ${RINGWAVE_CROSS_TEST_LINK_OPTIONS})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${ARG_ENVIRONMENT}"
+  set(all_labels ${RINGWAVE_CROSS_TIER} ${labels})
+  list(REMOVE_DUPLICATES all_labels)
+  set_tests_properties(${name} PROPERTIES LABELS "${all_labels}" ENVIRONMENT "${ARG_ENVIRONMENT}"
     SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}")
 endfunction()

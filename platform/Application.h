@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/BeatClock.h"
 #include "platform/Form.h"
+#include "platform/FormHost.h"
 
 // Names with a T prefix (TApplication, TForm, TButton, TPaintBox, TCanvas, TTimer, TColor) and
 // the cl colour constants follow the Object Pascal GUI class library that the program's window code
@@ -18,7 +19,7 @@
 
 namespace ringwave {
 
-class TApplication final : private TimerDispatcher {
+class TApplication final : public FormHost, private TimerDispatcher {
  public:
   explicit TApplication(Backend& backend);
   // Each backend lets go of its forms first (Backend::Forget).
@@ -39,19 +40,16 @@ class TApplication final : private TimerDispatcher {
   }
   // Shows the main form and delivers events until the application is told to end.
   void Run();
-  void Terminate();
+  void Terminate() override;
 
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
   Backend& Platform() { return backend_; }
-  BeatClock& Clock() { return clock_; }
+  BeatClock& Clock() override { return clock_; }
+  TColor WindowColour() const override { return backend_.WindowColour(); }
 
-  // Runs one handler as the event loop does: an exception that escapes it is reported and the loop
-  // goes on. The handler is a copy, which stays whole while it runs: the handler may destroy its
-  // sender, and with it the sender's own event.
-  void Dispatch(TObject& sender, TNotifyEvent handler);
-  // Called once an event has been handled: each paint box asks for one repaint of what changed,
-  // so the screen never shows half of an event, and its Picture is brought up to date.
-  void EventDone();
+  // As FormHost says: a handler run as the loop runs it, and what follows each event.
+  void Dispatch(TObject& sender, TNotifyEvent handler) override;
+  void EventDone() override;
 
   // Tools watch the handlers through this: called after each handler has returned or failed.
   std::function<void(const TNotifyEvent& handler)> AfterHandler;

@@ -12,9 +12,9 @@ namespace ringwave {
 class TForm;
 class TPaintBox;
 
-// What a platform backend supplies. The program runs on the Qt one (QtBackend, Linux) or the
-// Windows API one (Win32Backend); the headless one (HeadlessBackend) serves tests and tools with a
-// virtual clock and no display.
+// What a platform backend supplies. The program runs on the Qt one (QtBackend: Linux, on X11 and
+// Wayland), the Windows API one (Win32Backend) or the browser one (WebBackend, WebAssembly); the
+// headless one (HeadlessBackend) serves tests and tools with a virtual clock and no display.
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -15,15 +15,23 @@ BeatClock::~BeatClock() {
 }
 
 void BeatClock::Register(TTimer& timer) {
-  timers_.push_back(&timer);
+  timers_.push_back(Schedule{.Timer = &timer});
 }
 
 void BeatClock::Unregister(TTimer& timer) {
-  std::erase(timers_, &timer);
+  std::erase_if(timers_, [&](const Schedule& entry) { return entry.Timer == &timer; });
   // A timer destroyed by a handler may be due later in the beat being served.
-  if (servingDeadlineNs_)
-    std::replace(dueScratch_.begin(), dueScratch_.end(), &timer, static_cast<TTimer*>(nullptr));
+  if (servingDeadlineNs_) {
+    for (auto& due : dueScratch_) {
+      if (due.Timer == &timer) due.Timer = nullptr;
+    }
+  }
   Stopped();
+}
+
+BeatClock::Schedule& BeatClock::ScheduleOf(const TTimer& timer) {
+  return *std::find_if(timers_.begin(), timers_.end(),
+                       [&](const Schedule& entry) { return entry.Timer == &timer; });
 }
 
 std::int64_t BeatClock::AssignmentTimeNs() const {
@@ -32,8 +40,9 @@ std::int64_t BeatClock::AssignmentTimeNs() const {
 
 void BeatClock::Restart(TTimer& timer) {
   const auto now = AssignmentTimeNs();
-  timer.dueNs_ = now + timer.PeriodNs();
-  timer.enabledSerial_ = ++enableCount_;
+  Schedule& entry = ScheduleOf(timer);
+  entry.DueNs = now + timer.PeriodNs();
+  entry.EnabledSerial = ++enableCount_;
   if (asleep_) {
     asleep_ = false;
     originNs_ = now;
@@ -48,14 +57,14 @@ void BeatClock::Stopped() {
 
 bool BeatClock::HasRunningTimer() const {
   return std::any_of(timers_.begin(), timers_.end(),
-                     [](const TTimer* timer) { return timer->IsTicking(); });
+                     [](const Schedule& entry) { return entry.Timer->IsTicking(); });
 }
 
 void BeatClock::Arm() {
   std::optional<std::int64_t> earliestDue;
-  for (const TTimer* timer : timers_) {
-    if (timer->IsTicking())
-      earliestDue = std::min(earliestDue.value_or(timer->dueNs_), timer->dueNs_);
+  for (const Schedule& entry : timers_) {
+    if (entry.Timer->IsTicking())
+      earliestDue = std::min(earliestDue.value_or(entry.DueNs), entry.DueNs);
   }
   if (!earliestDue) {
     asleep_ = true;
@@ -79,16 +88,16 @@ void BeatClock::Wake() {
 void BeatClock::Serve(std::int64_t deadlineNs) {
   auto& due = dueScratch_;
   due.clear();
-  for (TTimer* timer : timers_) {
-    if (timer->IsTicking() && timer->dueNs_ <= deadlineNs) due.push_back(timer);
+  for (const Schedule& entry : timers_) {
+    if (entry.Timer->IsTicking() && entry.DueNs <= deadlineNs) due.push_back(entry);
   }
   if (due.empty()) return;
   switch (order_) {
     case ServiceOrder::MostRecentlyEnabledFirst:
       // std::sort, not std::ranges::sort: the browser build's standard library (LLVM 14's libc++)
       // has no range algorithms yet. The serials are unique, so the order is the same.
-      std::sort(due.begin(), due.end(), [](const TTimer* first, const TTimer* second) {
-        return first->enabledSerial_ > second->enabledSerial_;
+      std::sort(due.begin(), due.end(), [](const Schedule& first, const Schedule& second) {
+        return first.EnabledSerial > second.EnabledSerial;
       });
       break;
     case ServiceOrder::CreationOrder:
@@ -99,12 +108,14 @@ void BeatClock::Serve(std::int64_t deadlineNs) {
   }
 
   servingDeadlineNs_ = deadlineNs;
-  for (TTimer* timer : due) {
+  for (const Schedule& served : due) {
     // A handler earlier in this beat may have destroyed this timer, stopped it or restarted it;
     // then it is no longer due.
-    if (timer == nullptr || !timer->IsTicking() || timer->dueNs_ > deadlineNs) continue;
-    timer->dueNs_ = deadlineNs + timer->PeriodNs();
-    dispatcher_.DispatchTick(*timer);
+    if (served.Timer == nullptr || !served.Timer->IsTicking()) continue;
+    Schedule& entry = ScheduleOf(*served.Timer);
+    if (entry.DueNs > deadlineNs) continue;
+    entry.DueNs = deadlineNs + served.Timer->PeriodNs();
+    dispatcher_.DispatchTick(*served.Timer);
   }
   servingDeadlineNs_.reset();
   dispatcher_.BeatServed();

@@ -5,17 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ServiceOrder.h"
+
 namespace ringwave {
 
 class BeatClock;
 class TTimer;
-
-// The order in which one beat serves the timers that are due in it; Backend::Order chooses it.
-enum class ServiceOrder {
-  MostRecentlyEnabledFirst,  // the program's own: under it the two ring drivers strictly alternate
-  CreationOrder,
-  ReverseCreationOrder,
-};
 
 // What a backend supplies to the beat clock: a steady time and one wake-up.
 class ClockSource {
@@ -60,8 +55,7 @@ class BeatClock {
   // inside the beat in which a handler started or stopped the last timer.
   bool HasRunningTimer() const;
 
- private:
-  friend class TTimer;
+  // What a timer tells its clock, from its construction to its destruction.
   void Register(TTimer& timer);
   void Unregister(TTimer& timer);
   // A timer has started or changed its period: its first tick is due one full period from now,
@@ -69,17 +63,27 @@ class BeatClock {
   void Restart(TTimer& timer);
   void Stopped();
 
+ private:
+  // A timer's place on the clock: when its next tick is due, and when it was last started, which
+  // orders the timers due in one beat under MostRecentlyEnabledFirst.
+  struct Schedule {
+    TTimer* Timer = nullptr;  // not owned
+    std::int64_t DueNs = 0;
+    std::uint64_t EnabledSerial = 0;
+  };
+
   void Serve(std::int64_t deadlineNs);
   void Arm();
   std::int64_t AssignmentTimeNs() const;
+  Schedule& ScheduleOf(const TTimer& timer);
 
   ClockSource& source_;
   TimerDispatcher& dispatcher_;
   ServiceOrder order_;
-  std::vector<TTimer*> timers_;  // in creation order; not owned
+  std::vector<Schedule> timers_;  // in creation order
   // The timers due in the beat being served, kept to spare an allocation a beat. A timer that goes
   // during the beat leaves a nullptr in its place.
-  std::vector<TTimer*> dueScratch_;
+  std::vector<Schedule> dueScratch_;
   std::uint64_t enableCount_ = 0;
   std::optional<std::int64_t> servingDeadlineNs_;
   bool asleep_ = true;

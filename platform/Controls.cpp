@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Controls.h"
 
-#include "platform/Application.h"
-
 namespace ringwave {
 
-TButton::TButton(std::string name, TApplication& application)
-    : TControl(std::move(name)), application_(application) {}
+TButton::TButton(std::string name, FormHost& host) : TControl(std::move(name)), host_(host) {}
 
 void TButton::Click() {
-  application_.Dispatch(*this, OnClick);
-  application_.EventDone();
+  host_.Dispatch(*this, OnClick);
+  host_.EventDone();
 }
 
 TPaintBox::TPaintBox(std::string name, std::int32_t width, std::int32_t height, TColor background)

@@ -6,11 +6,10 @@
 
 #include "platform/Canvas.h"
 #include "platform/Component.h"
+#include "platform/FormHost.h"
 #include "platform/PaintBoxAccessibility.h"
 
 namespace ringwave {
-
-class TApplication;
 
 // A control's place in its window's client area, in pixels. Controls stay anchored to the
 // top-left corner: resizing the window neither moves nor resizes them.
@@ -25,7 +24,7 @@ class TControl : public TComponent {
 
 class TButton : public TControl {
  public:
-  TButton(std::string name, TApplication& application);
+  TButton(std::string name, FormHost& host);
 
   std::string Caption;
   std::int32_t TabOrder = 0;
@@ -36,7 +35,7 @@ class TButton : public TControl {
   void Click();
 
  private:
-  TApplication& application_;
+  FormHost& host_;
 };
 
 // A rectangle of its window on which the program draws through Canvas. It takes no input and shows
@@ -48,8 +47,11 @@ class TPaintBox : public TControl {
   TPaintBox(std::string name, std::int32_t width, std::int32_t height, TColor background);
   TCanvas Canvas;
   // What the picture shows, as the application found it once the latest event had been handled;
-  // backends describe the paint box to assistive technology by it.
+  // backends describe the paint box to assistive technology by it, in these words.
   PictureState Picture = PictureState::Empty;
+  PictureDescriptions Descriptions;
+
+  std::string_view AccessibleDescription() const { return Descriptions.Of(Picture); }
 };
 
 }  // namespace ringwave

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Form.h"
 
-#include "platform/Application.h"
-
 namespace ringwave {
 
-TForm::TForm(TApplication& owner, std::string_view className, const FormDescription* resource)
+TForm::TForm(FormHost& owner, std::string_view className, const FormDescription* resource)
     : TComponent(std::string(className.substr(className.starts_with('T') ? 1 : 0))),
       owner_(owner),
       className_(className),
@@ -65,9 +63,10 @@ TComponent& TForm::Create(const ComponentDescription& description) {
     }
     case ComponentClass::PaintBox: {
       auto box = std::make_unique<TPaintBox>(name, description.Width, description.Height,
-                                             owner_.Platform().WindowColour());
+                                             owner_.WindowColour());
       box->Left = description.Left;
       box->Top = description.Top;
+      box->Descriptions = description.Descriptions;
       component = std::move(box);
       break;
     }

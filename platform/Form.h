@@ -12,6 +12,7 @@
 
 #include "platform/Component.h"
 #include "platform/Controls.h"
+#include "platform/FormHost.h"
 #include "platform/Timer.h"
 
 namespace ringwave {
@@ -34,6 +35,8 @@ struct ComponentDescription {
   std::uint32_t Interval = 1000;
   // OnClick of a button, OnTimer of a timer: a published method's name.
   std::string_view OnEvent = {};
+  // A paint box's accessible description in each state of its picture.
+  PictureDescriptions Descriptions = {};
 };
 
 // What a form class is built from: the window's properties and its components in creation order,
@@ -59,7 +62,7 @@ class TForm : public TComponent {
  public:
   // Fails with EResNotFound, naming the class, when RequireDerivedFormResource is set and the
   // class has no description.
-  TForm(TApplication& owner, std::string_view className, const FormDescription* resource);
+  TForm(FormHost& owner, std::string_view className, const FormDescription* resource);
 
   std::string_view ClassName() const { return className_; }
   std::int32_t Left = 0;
@@ -85,7 +88,7 @@ class TForm : public TComponent {
   void Load();
   TComponent& Create(const ComponentDescription& description);
 
-  TApplication& owner_;
+  FormHost& owner_;
   std::string className_;
   const FormDescription* resource_;
   std::vector<std::unique_ptr<TComponent>> components_;
@@ -142,7 +145,7 @@ struct Published {
 template <class Form>
 class TPublishedForm : public TForm {
  public:
-  TPublishedForm(TApplication& owner, std::string_view className, const FormDescription* resource,
+  TPublishedForm(FormHost& owner, std::string_view className, const FormDescription* resource,
                  const Published<Form>& members)
       : TForm(owner, className, resource), members_(members) {}
 

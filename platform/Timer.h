@@ -30,18 +30,16 @@ class TTimer : public TComponent {
   void SetOnTimer(TNotifyEvent handler);
 
   bool IsTicking() const { return enabled_ && interval_ > 0 && onTimer_.IsBound(); }
+  // The time from one tick to the next.
+  std::int64_t PeriodNs() const;
 
  private:
-  friend class BeatClock;
   void Changed(bool wasTicking, bool periodChanged);
-  std::int64_t PeriodNs() const;
 
   BeatClock& clock_;
   TNotifyEvent onTimer_;
   bool enabled_ = true;
   std::uint32_t interval_ = 1000;
-  std::int64_t dueNs_ = 0;
-  std::uint64_t enabledSerial_ = 0;
 };
 
 }  // namespace ringwave

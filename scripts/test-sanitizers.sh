@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # scripts/test.sh with AddressSanitizer and UndefinedBehaviorSanitizer: the asan preset, in
-# build-asan/, and its workflow, the whole suite but the windows and package tiers, tier by tier.
-# Arguments go to ctest instead, as there.
+# build-asan/, the whole suite tier by tier with three times the time limits, but the windows, web
+# and package tiers, which build nothing sanitized and run on the ci preset only. Arguments go to
+# ctest instead, as there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -15,5 +16,8 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export RINGWAVE_SOAK_BEATS=${RINGWAVE_SOAK_BEATS:-1000000}
 # The real-window soak runs one minute of its three.
 export RINGWAVE_WINDOW_SOAK_SECONDS=${RINGWAVE_WINDOW_SOAK_SECONDS:-60}
+
+export RINGWAVE_TEST_TIME_FACTOR=3
+export RINGWAVE_TEST_LEAVE_OUT='windows|web|package'
 
 RINGWAVE_TEST_PRESET=asan exec "$root/scripts/test.sh" "$@"

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The unit tests that need neither Qt nor a display, for every build: the Linux one includes this
-# from tests/CMakeLists.txt, the Windows one (cmake/Windows.cmake) runs the same tests through Wine.
+# from tests/CMakeLists.txt; the Windows and the browser builds include it through
+# cmake/CrossBuiltTests.cmake and run the same tests through Wine or under node.
 
 # The picture oracle: what a board picture shows, read independently of the code that drew it.
 add_library(ringwave_test_support STATIC
@@ -16,6 +17,9 @@ ringwave_test(picture_scale_test unit
   LIBRARIES ringwave_platform GTest::gtest_main)
 ringwave_test(scaled_picture_test unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scaled_picture_test.cpp
+  LIBRARIES ringwave_platform GTest::gtest_main)
+ringwave_test(window_geometry_test unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_geometry_test.cpp
   LIBRARIES ringwave_platform GTest::gtest_main)
 ringwave_test(beat_clock_test unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/beat_clock_test.cpp
   LIBRARIES ringwave_headless GTest::gtest_main)

@@ -15,12 +15,16 @@
 #include "app/Form1.h"
 #include "platform/Application.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "tests/support/ProbeForm.h"
 #include "tests/support/RectContains.h"
+#include "tests/support/Schedules.h"
 
 namespace ringwave {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::TProbeForm;
+using testing::TProbeFormOf;
 
 // Every test starts as the program does, with a zeroed board, and leaves the flag as it found it.
 class FormTest : public ::testing::Test {
@@ -190,8 +194,7 @@ TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
   std::vector<Pixel> before(canvas.Pixels().begin(), canvas.Pixels().end());
   std::int64_t blockArea = 0;
   std::int64_t boxArea = 0;
-  constexpr int BeatsInATurn = 316;
-  for (int beat = 1; beat <= BeatsInATurn; ++beat) {
+  for (int beat = 1; beat <= testing::BeatsInATurn; ++beat) {
     const auto requests = backend.RepaintRequests();
     backend.ServeBeat();
     const Damage& repaint = backend.LastRepaint();
@@ -221,99 +224,45 @@ TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
   EXPECT_LT(blockArea * 3, boxArea);
 }
 
-// A small window of its own whose handlers do what the test asks, so they can fail.
-class TProbeForm : public TPublishedForm<TProbeForm> {
- public:
-  TProbeForm(TApplication& owner, const FormDescription& description);
-
-  TButton* Starter = nullptr;
-  TPaintBox* Surface = nullptr;
-  TTimer* Ticker = nullptr;
-
-  void StarterClick(TObject&) { OnStart(*this); }
-  void TickerTimer(TObject&) { OnTick(*this); }
-
-  std::function<void(TProbeForm&)> OnStart = [](TProbeForm&) {};
-  std::function<void(TProbeForm&)> OnTick = [](TProbeForm&) {};
-};
-
-constexpr std::array<Published<TProbeForm>::FieldEntry, 3> ProbeFields{{
-    {"Starter", &TProbeForm::Starter},
-    {"Ticker", &TProbeForm::Ticker},
-    {"Surface", &TProbeForm::Surface},
-}};
-constexpr std::array<Published<TProbeForm>::MethodEntry, 2> ProbeMethods{{
-    {"StarterClick", &TProbeForm::StarterClick},
-    {"TickerTimer", &TProbeForm::TickerTimer},
-}};
-constexpr Published<TProbeForm> ProbeMembers{.Fields = ProbeFields, .Methods = ProbeMethods};
-
-TProbeForm::TProbeForm(TApplication& owner, const FormDescription& description)
-    : TPublishedForm(owner, "TProbeForm", &description, ProbeMembers) {}
-
-template <const FormDescription& Description>
-class TProbeFormOf : public TProbeForm {
- public:
-  explicit TProbeFormOf(TApplication& owner) : TProbeForm(owner, Description) {}
-};
-
-constexpr std::array ProbeComponents{
-    ComponentDescription{.Class = ComponentClass::Button,
-                         .Name = "Starter",
-                         .Width = 80,
-                         .Height = 30,
-                         .Caption = "Start",
-                         .OnEvent = "StarterClick"},
-    ComponentDescription{
-        .Class = ComponentClass::PaintBox, .Name = "Surface", .Width = 450, .Height = 450},
-    ComponentDescription{.Class = ComponentClass::Timer,
-                         .Name = "Ticker",
-                         .Enabled = false,
-                         .Interval = 1,
-                         .OnEvent = "TickerTimer"},
-};
-constexpr FormDescription ProbeDescription{
-    .ClientWidth = 450, .ClientHeight = 480, .Caption = "Probe", .Components = ProbeComponents};
-
 // Handlers that throw: each failure is reported with the handler's name, what the handler did
 // before it threw stays done and shows, and the loop goes on with every tick in its beat.
 TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
-  auto& form = application.CreateForm<TProbeFormOf<ProbeDescription>>();
-  ASSERT_NE(form.Surface, nullptr);
+  auto& form = application.CreateForm<TProbeForm>();
+  ASSERT_NE(form.PaintBox1, nullptr);
   std::vector<std::int64_t> tickBeats;
-  form.OnStart = [](TProbeForm& self) {
-    self.Ticker->SetEnabled(true);
-    self.Surface->Canvas.Rectangle(0, 0, 10, 10);
+  form.OnButton1Click = [](TProbeForm& self) {
+    self.Timer1->SetEnabled(true);
+    self.PaintBox1->Canvas.Rectangle(0, 0, 10, 10);
     throw std::runtime_error("no drawing context");
   };
-  form.OnTick = [&](TProbeForm& self) {
+  form.OnTimer1 = [&](TProbeForm& self) {
     const auto beat = backend.BeatsServed();
     tickBeats.push_back(beat);
     const auto x = static_cast<std::int32_t>(beat) * 10;
-    self.Surface->Canvas.Rectangle(x, 20, x + 5, 25);
+    self.PaintBox1->Canvas.Rectangle(x, 20, x + 5, 25);
     if (beat == 2) throw std::runtime_error("no timer");
     if (beat == 4) throw 4;
     if (beat == 6) self.Close();
   };
 
-  form.Starter->Click();
+  form.Button1->Click();
   ASSERT_EQ(backend.Errors().size(), 1u);
-  EXPECT_THAT(backend.Errors()[0], HasSubstr("StarterClick"));
+  EXPECT_THAT(backend.Errors()[0], HasSubstr("Button1Click"));
   EXPECT_THAT(backend.Errors()[0], HasSubstr("no drawing context"));
-  EXPECT_TRUE(form.Ticker->Enabled());
+  EXPECT_TRUE(form.Timer1->Enabled());
   EXPECT_EQ(backend.LastRepaint().Bounds(), (PixelRect{0, 0, 10, 10}));
 
   application.Run();  // until the sixth tick closes the form
   EXPECT_EQ(tickBeats, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(backend.BeatsServed(), 6);
   ASSERT_EQ(backend.Errors().size(), 3u);
-  EXPECT_THAT(backend.Errors()[1], HasSubstr("TickerTimer"));
+  EXPECT_THAT(backend.Errors()[1], HasSubstr("Timer1Timer"));
   EXPECT_THAT(backend.Errors()[1], HasSubstr("no timer"));
-  EXPECT_THAT(backend.Errors()[2], HasSubstr("TickerTimer"));
+  EXPECT_THAT(backend.Errors()[2], HasSubstr("Timer1Timer"));
   // One repaint per event, the failed ones included.
   EXPECT_EQ(backend.RepaintRequests(), 7u);
   EXPECT_EQ(backend.LastRepaint().Bounds(), (PixelRect{60, 20, 65, 25}));
-  EXPECT_EQ(form.Surface->Canvas.PixelAt(40, 20), PixelOf(clBlack));
+  EXPECT_EQ(form.PaintBox1->Canvas.PixelAt(40, 20), PixelOf(clBlack));
 }
 
 // The report names the handler by the name it was bound under, though the string that name was
@@ -333,39 +282,38 @@ TEST(HandlerName, BelongsToTheHandler) {
   EXPECT_EQ(backend.Errors(), std::vector<std::string>{"HandlerPart1Part2Part3Part4: failed"});
 }
 
-// What assistive technology is told of the paint box follows the canvas and the clock, and the
-// backend hears of it on each change only: drawing without a running timer is a still picture, a
-// running timer before any drawing leaves it empty, and beats that change nothing say nothing.
+// What assistive technology is told of the paint box follows the canvas and the clock, in the words
+// of the paint box's description, and the backend hears of it on each change only: drawing without
+// a running timer is a still picture, a running timer before any drawing leaves it empty, and beats
+// that change nothing say nothing.
 TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
-  auto& form = application.CreateForm<TProbeFormOf<ProbeDescription>>();
-  TPaintBox& surface = *form.Surface;
-  form.OnStart = [](TProbeForm& self) { self.Ticker->SetEnabled(true); };
-  form.OnTick = [&](TProbeForm& self) {
+  auto& form = application.CreateForm<TProbeForm>();
+  TPaintBox& surface = *form.PaintBox1;
+  form.OnButton1Click = [](TProbeForm& self) { self.Timer1->SetEnabled(true); };
+  form.OnTimer1 = [&](TProbeForm& self) {
     const auto beat = backend.BeatsServed();
-    if (beat == 2) self.Surface->Canvas.Rectangle(0, 0, 10, 10);
+    if (beat == 2) self.PaintBox1->Canvas.Rectangle(0, 0, 10, 10);
     // Off the surface: no pixel set, so the picture is not yet drawn on.
-    if (beat == 1) self.Surface->Canvas.Rectangle(500, 500, 510, 510);
-    if (beat == 5) self.Ticker->SetEnabled(false);
+    if (beat == 1) self.PaintBox1->Canvas.Rectangle(500, 500, 510, 510);
+    if (beat == 5) self.Timer1->SetEnabled(false);
   };
   EXPECT_EQ(surface.Picture, PictureState::Empty);
+  EXPECT_EQ(surface.AccessibleDescription(), "empty");
 
-  form.Starter->Click();
+  form.Button1->Click();
   backend.ServeBeat();
   EXPECT_EQ(surface.Picture, PictureState::Empty);
   EXPECT_TRUE(backend.PictureChanges().empty());
   backend.ServeBeat();
   EXPECT_EQ(surface.Picture, PictureState::Moving);
+  EXPECT_EQ(surface.AccessibleDescription(), "a 9 by 9 board whose squares slide ring by ring");
   backend.ServeBeats(3);
   EXPECT_EQ(surface.Picture, PictureState::Still);
+  EXPECT_EQ(surface.AccessibleDescription(), "a 9 by 9 board, standing still");
   EXPECT_EQ(backend.PictureChanges(),
             (std::vector<PictureState>{PictureState::Moving, PictureState::Still}));
-  form.Starter->Click();
+  form.Button1->Click();
   EXPECT_EQ(surface.Picture, PictureState::Moving);
-
-  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Empty), "empty");
-  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Moving),
-            "a 9 by 9 board whose squares slide ring by ring");
-  EXPECT_EQ(AccessibleDescriptionOf(PictureState::Still), "a 9 by 9 board, standing still");
 }
 
 // Form1: a press starts the animation, which then moves without end; a turn of beats says
@@ -376,10 +324,9 @@ TEST_F(FormTest, Form1PictureMovesFromThePressOnAndIsToldSoOnce) {
   EXPECT_EQ(form.PaintBox1->Picture, PictureState::Empty);
   form.Button1->Click();
   EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
-  constexpr int BeatsInATurn = 316;
-  backend.ServeBeats(BeatsInATurn);
+  backend.ServeBeats(testing::BeatsInATurn);
   form.Button1->Click();
-  backend.ServeBeats(BeatsInATurn);
+  backend.ServeBeats(testing::BeatsInATurn);
   EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
   EXPECT_EQ(backend.PictureChanges(), std::vector<PictureState>{PictureState::Moving});
 }
@@ -387,9 +334,9 @@ TEST_F(FormTest, Form1PictureMovesFromThePressOnAndIsToldSoOnce) {
 constexpr std::array StrangerComponents{
     ComponentDescription{.Class = ComponentClass::Button, .Name = "Stranger"}};
 constexpr std::array MissingMethodComponents{ComponentDescription{
-    .Class = ComponentClass::Button, .Name = "Starter", .OnEvent = "StarterPressed"}};
+    .Class = ComponentClass::Button, .Name = "Button1", .OnEvent = "Button1Pressed"}};
 constexpr std::array WrongClassComponents{
-    ComponentDescription{.Class = ComponentClass::Timer, .Name = "Starter"}};
+    ComponentDescription{.Class = ComponentClass::Timer, .Name = "Button1"}};
 constexpr FormDescription StrangerDescription{.Components = StrangerComponents};
 constexpr FormDescription MissingMethodDescription{.Components = MissingMethodComponents};
 constexpr FormDescription WrongClassDescription{.Components = WrongClassComponents};
@@ -401,8 +348,8 @@ TEST_F(FormTest, ADescriptionThatDoesNotMatchItsClassFailsNamingTheMismatch) {
   };
   const Case cases[] = {
       {[&] { application.CreateForm<TProbeFormOf<StrangerDescription>>(); }, "Stranger"},
-      {[&] { application.CreateForm<TProbeFormOf<MissingMethodDescription>>(); }, "StarterPressed"},
-      {[&] { application.CreateForm<TProbeFormOf<WrongClassDescription>>(); }, "Starter"},
+      {[&] { application.CreateForm<TProbeFormOf<MissingMethodDescription>>(); }, "Button1Pressed"},
+      {[&] { application.CreateForm<TProbeFormOf<WrongClassDescription>>(); }, "Button1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Named);

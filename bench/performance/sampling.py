@@ -72,8 +72,9 @@ def start(program, server, layout):
 
 
 def reported_client_offset(program, process, deadline):
-    """Where the client area lies in the window, from the line the program writes under Wine:
-    "window LEFT TOP WIDTH HEIGHT client LEFT TOP WIDTH HEIGHT dpi N"."""
+    """Where the client area lies in the window, from the geometry line the program writes under
+    Wine, in the one form platform/WindowGeometry.h states:
+    "window LEFT TOP WIDTH HEIGHT client LEFT TOP WIDTH HEIGHT dpi DPI"."""
     line = b""
     while not line.endswith(b"\n"):
         if time.monotonic() > deadline or not select.select([process.stdout], [], [], 0.1)[0]:
@@ -85,7 +86,7 @@ def reported_client_offset(program, process, deadline):
             raise Failure(f"{program.name} ended before reporting its geometry")
         line += chunk
     words = line.split()
-    if len(words) < 10 or words[0] != b"window" or words[5] != b"client":
+    if len(words) != 12 or words[0] != b"window" or words[5] != b"client" or words[10] != b"dpi":
         raise Failure(f"{program.name} reported no geometry but {line!r}")
     return int(words[6]) - int(words[1]), int(words[7]) - int(words[2])
 

@@ -37,7 +37,7 @@ PaintBoxWidget::PaintBoxWidget(TPaintBox& box, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
   setAccessibleName(QString::fromStdString(box.Name()));
-  Describe(box.Picture);
+  Describe(box);
   view_ = SharedMemoryViewFor(*this, canvas_);
   if (view_ == nullptr && devicePixelRatioF() == 1) view_ = WaylandShmViewFor(canvas_);
   if (view_ == nullptr) view_ = QtPainterViewFor(canvas_, *this);
@@ -47,8 +47,8 @@ QPaintEngine* PaintBoxWidget::paintEngine() const {
   return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
 }
 
-void PaintBoxWidget::Describe(PictureState picture) {
-  const std::string_view text = AccessibleDescriptionOf(picture);
+void PaintBoxWidget::Describe(const TPaintBox& box) {
+  const std::string_view text = box.AccessibleDescription();
   setAccessibleDescription(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 

@@ -21,7 +21,7 @@ class PaintBoxWidget final : public QWidget {
 
   // The picture's state has changed: the description follows, and Qt tells assistive technology
   // if any listens.
-  void Describe(PictureState picture);
+  void Describe(const TPaintBox& box);
 
   // Adds what the canvas's latest handler changed to what waits to be painted.
   void Invalidate(const Damage& damage);

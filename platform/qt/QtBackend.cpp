@@ -147,7 +147,7 @@ void QtBackend::Repaint(TPaintBox& box, const Damage& damage) {
 void QtBackend::PictureChanged(TPaintBox& box) {
   const auto found = state_->shown.widgets.find(&box);
   if (found == state_->shown.widgets.end()) return;  // not shown yet: Show describes it as it is
-  static_cast<PaintBoxWidget*>(found->second)->Describe(box.Picture);
+  static_cast<PaintBoxWidget*>(found->second)->Describe(box);
 }
 
 void QtBackend::ReportError(std::string_view message) {

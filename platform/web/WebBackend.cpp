@@ -347,7 +347,7 @@ void WebBackend::PictureChanged(TPaintBox& box) {
   for (const auto& view : state_->paintBoxes) {
     if (&view->Box == &box) {
       ringwave_describe_canvas(box.Name().c_str(),
-                               std::string(AccessibleDescriptionOf(box.Picture)).c_str());
+                               std::string(box.AccessibleDescription()).c_str());
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/WindowGeometry.h"
+
 namespace ringwave {
 
 void PrintGeometryIfAsked(HWND window, UINT dpi) {
@@ -15,9 +17,11 @@ void PrintGeometryIfAsked(HWND window, UINT dpi) {
   GetClientRect(window, &client);
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
-  std::printf("window %ld %ld %ld %ld client %ld %ld %ld %ld dpi %u\n", outer.left, outer.top,
-              outer.right - outer.left, outer.bottom - outer.top, origin.x, origin.y,
-              client.right - client.left, client.bottom - client.top, dpi);
+  const WindowGeometry geometry{
+      .Window = {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top},
+      .Client = {origin.x, origin.y, client.right - client.left, client.bottom - client.top},
+      .Dpi = dpi};
+  std::printf("%s\n", GeometryLine(geometry).c_str());
   std::fflush(stdout);
 }
 

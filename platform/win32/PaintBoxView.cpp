@@ -35,7 +35,7 @@ PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
   box.Canvas.MovePixelsInto(std::make_unique<DibPixelStore>(picture_));
   accessible_ = std::make_shared<AccessibleText>(
       AccessibleText{.Name = Utf16(box.Name()),
-                     .Description = Utf16(AccessibleDescriptionOf(box.Picture)),
+                     .Description = Utf16(box.AccessibleDescription()),
                      .WindowGone = false});
   window_ = CreateWindowExW(0, PaintBoxClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, box.Width,
                             box.Height, parent, nullptr, instance, this);
@@ -75,7 +75,7 @@ void PaintBoxView::Invalidate(const Damage& damage) {
 }
 
 void PaintBoxView::Describe(PictureState picture) {
-  accessible_->Description = Utf16(AccessibleDescriptionOf(picture));
+  accessible_->Description = Utf16(box_.Descriptions.Of(picture));
   if (window_ != nullptr) NotifyDescriptionChanged(window_);
 }
 

@@ -23,6 +23,7 @@
 #include "tests/board/FormRun.h"
 #include "tests/board/StandaloneBoard.h"
 #include "tests/support/PictureHash.h"
+#include "tests/support/Schedules.h"
 
 namespace ringwave {
 namespace {
@@ -177,31 +178,19 @@ class PictureWatch {
 };
 
 struct OrderCase {
-  const char* Name;
-  ServiceOrder Order;
-  std::int64_t FirstSweepBeats;
-  std::int64_t RightDownBeats;
-  std::int64_t LeftUpBeats;
-  std::int64_t TurnBeats;
-  // Timer3 ticks in every beat of a right or down sweep and misses one beat after each of odd
-  // rings 1 and 3 halts at -2 in a left or up sweep; in the first sweep after the press it starts
-  // only at ring 0's quarter-cell mark.
-  std::int32_t FirstSweepTimer3Ticks;
-  std::int32_t RightDownTimer3Ticks;
-  std::int32_t LeftUpTimer3Ticks;
+  testing::Schedule Schedule;
   // Where odd rings 1 and 3 end a right or down sweep.
   std::int32_t OddEnd;
 };
 
 void PrintTo(const OrderCase& c, std::ostream* out) {
-  *out << c.Name;
+  *out << testing::CaseNameOf(c.Schedule.Order);
 }
 
 constexpr OrderCase OrderCases[] = {
-    {"MostRecentlyEnabledFirst", ServiceOrder::MostRecentlyEnabledFirst, 76, 75, 83, 316, 64, 75,
-     81, 25},
-    {"Timer1First", ServiceOrder::CreationOrder, 76, 75, 83, 316, 64, 75, 81, 25},
-    {"Timer3First", ServiceOrder::ReverseCreationOrder, 78, 78, 84, 324, 66, 78, 82, 26},
+    {testing::ScheduleUnder(ServiceOrder::MostRecentlyEnabledFirst), 25},
+    {testing::ScheduleUnder(ServiceOrder::CreationOrder), 25},
+    {testing::ScheduleUnder(ServiceOrder::ReverseCreationOrder), 26},
 };
 
 // Two full turns and the first sweep of a third.
@@ -210,10 +199,12 @@ constexpr std::int32_t SweepsRun = 9;
 class AnimationUnderOrder : public ::testing::TestWithParam<OrderCase> {};
 
 INSTANTIATE_TEST_SUITE_P(ServiceOrders, AnimationUnderOrder, ::testing::ValuesIn(OrderCases),
-                         [](const auto& instance) { return std::string(instance.param.Name); });
+                         [](const auto& instance) {
+                           return testing::CaseNameOf(instance.param.Schedule.Order);
+                         });
 
 TEST_P(AnimationUnderOrder, SweepLengthsAndTicks) {
-  const auto& order = GetParam();
+  const auto& order = GetParam().Schedule;
   FormRun run(order.Order);
   ASSERT_NO_FATAL_FAILURE(RunSweeps(run, SweepsRun));
   const auto sweeps = CompletedSweeps(run.Calls());
@@ -227,7 +218,7 @@ TEST_P(AnimationUnderOrder, SweepLengthsAndTicks) {
     EXPECT_EQ(sweep.Beats, i == 0        ? order.FirstSweepBeats
                            : rightOrDown ? order.RightDownBeats
                                          : order.LeftUpBeats);
-    EXPECT_EQ(sweep.Timer1Ticks, 75);
+    EXPECT_EQ(sweep.Timer1Ticks, testing::Timer1TicksPerSweep);
     EXPECT_EQ(sweep.Timer3Ticks, i == 0        ? order.FirstSweepTimer3Ticks
                                  : rightOrDown ? order.RightDownTimer3Ticks
                                                : order.LeftUpTimer3Ticks);
@@ -235,7 +226,7 @@ TEST_P(AnimationUnderOrder, SweepLengthsAndTicks) {
   for (const std::size_t first : {1u, 5u}) {
     std::int64_t turn = 0;
     for (std::size_t i = first; i < first + 4; ++i) turn += sweeps[i].Beats;
-    EXPECT_EQ(turn, order.TurnBeats) << "turn from sweep " << first;
+    EXPECT_EQ(turn, order.TurnBeats()) << "turn from sweep " << first;
   }
 }
 
@@ -243,7 +234,7 @@ TEST_P(AnimationUnderOrder, SweepChangeStartsTheNextDirection) {
   // The tick that ends the sweep runs the next direction's block on the empty odd ring as well,
   // except after an up sweep.
   constexpr std::array<SquareOffset, 4> OddOffsetsAfter{{{25, 1}, {24, 25}, {0, 24}, {0, 0}}};
-  FormRun run(GetParam().Order);
+  FormRun run(GetParam().Schedule.Order);
   ASSERT_NO_FATAL_FAILURE(RunSweeps(run, SweepsRun));
   const auto sweeps = CompletedSweeps(run.Calls());
   ASSERT_EQ(sweeps.size(), static_cast<std::size_t>(SweepsRun));
@@ -275,8 +266,7 @@ TEST(Animation, RingsMoveInTheirBeats) {
   };
   // Serving Timer1 first moves some rings one tick later, but within the same beat.
   for (const auto order : {ServiceOrder::MostRecentlyEnabledFirst, ServiceOrder::CreationOrder}) {
-    SCOPED_TRACE(order == ServiceOrder::CreationOrder ? "Timer1 first"
-                                                      : "most recently enabled first");
+    SCOPED_TRACE(NameOf(order));
     FormRun run(order);
     ASSERT_NO_FATAL_FAILURE(RunSweeps(run, SweepsRun));
 
@@ -307,7 +297,7 @@ TEST_P(AnimationUnderOrder, EveryBeatShowsEachRingWhereItWasLastDrawn) {
   const std::array<SquareOffset, 4> evenEnd{{{25, 0}, {25, 25}, {0, 25}, {0, 0}}};
   const std::array<SquareOffset, 4> oddEnd{
       {{order.OddEnd, 0}, {25, order.OddEnd}, {-2, 25}, {0, -2}}};
-  FormRun run(order.Order);
+  FormRun run(order.Schedule.Order);
   PictureWatch watch(run);
   run.Press();
   watch.Check();
@@ -328,7 +318,7 @@ TEST_P(AnimationUnderOrder, EveryBeatShowsEachRingWhereItWasLastDrawn) {
 }
 
 TEST(Animation, RepeatsEveryTurnFromTheSecondSweepOn) {
-  constexpr std::int64_t Turn = 316;
+  constexpr std::int64_t Turn = testing::BeatsInATurn;
   constexpr std::int64_t TurnsCompared = 8;
   struct Snapshot {
     BoardState State;
@@ -676,14 +666,18 @@ TEST(Animation, PhaseWrapsPastTheLargestValueAndTurnsOn) {
   // A left sweep has just begun; give it a Phase of the same direction just below the limit.
   BoardVariables.Phase = Largest - 1;
 
+  constexpr auto& schedule = testing::ScheduleUnder(Backend::ProgramOrder);
   const struct {
     std::int32_t Phase;
     std::int64_t Beats;
     SquareOffset Even, Odd;
   } expected[] = {
-      {Largest, 83, {0, 25}, {-2, 25}},  // after the left sweep, an up sweep
-      {0, 83, {0, 0}, {0, -2}},          // after the up sweep, a right sweep
-      {1, 75, {25, 0}, {25, 0}},         // after the right sweep, a down sweep
+      // after the left sweep, an up sweep
+      {Largest, schedule.LeftUpBeats, {0, 25}, {-2, 25}},
+      // after the up sweep, a right sweep
+      {0, schedule.LeftUpBeats, {0, 0}, {0, -2}},
+      // after the right sweep, a down sweep
+      {1, schedule.RightDownBeats, {25, 0}, {25, 0}},
   };
   auto sweepStart = run.Beat();
   for (const auto& sweep : expected) {

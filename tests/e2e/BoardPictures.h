@@ -21,6 +21,7 @@
 #include "tests/e2e/support/Snapshot.h"
 #include "tests/support/BoardReading.h"
 #include "tests/support/PictureDifference.h"
+#include "tests/support/Schedules.h"
 
 namespace ringwave::e2e {
 
@@ -218,13 +219,12 @@ struct ScaledWatch {
 using ScaledReader = std::function<ScaledFrame(const Image& paintBox, std::int64_t fromBeat)>;
 
 inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, const ScaledReader& read) {
-  constexpr std::int64_t SweepBeats = 84;
   std::int64_t beat = 0;
   ScaledWatch watch;
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(1500) ||
-         beat < SweepBeats) {
+         beat < testing::LongestSweepBeats) {
     if (std::chrono::steady_clock::now() >= deadline) {
       watch.Fault = "the animation did not get through a sweep, beat " + std::to_string(beat);
       return watch;

@@ -21,21 +21,22 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/qt/QtBackend.h"
-#include "tests/support/FaultyForm.h"
+#include "tests/support/ProbeForm.h"
+#include "tests/support/ThrowingHandlers.h"
 
 namespace ringwave {
 namespace {
 
 using testing::BlockStride;
 using testing::LastTick;
-using testing::TFaultyForm;
+using testing::TProbeForm;
 
 // The lines of standard error about the form's handlers, without Qt's own warnings.
 std::string HandlerLines(const std::string& standardError) {
   std::istringstream lines(standardError);
   std::string kept;
   for (std::string line; std::getline(lines, line);) {
-    for (const char* handler : {"Button1Click", "FaultyTimer", "SteadyTimer"}) {
+    for (const char* handler : {"Button1Click", "Timer2Timer", "Timer3Timer"}) {
       if (line.starts_with(std::string("ringwave: ") + handler + ": ")) kept += line + '\n';
     }
   }
@@ -51,7 +52,8 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
   std::array<char*, 2> argv{const_cast<char*>("throwing_handler_qt_test"), nullptr};
   QtBackend backend(argc, argv.data());
   TApplication application(backend);
-  auto& form = application.CreateForm<TFaultyForm>();
+  auto& form = application.CreateForm<TProbeForm>();
+  testing::ThrowFromHandlers(form);
   // At the file descriptor, as the error lines go out through stdio.
   ::testing::internal::CaptureStderr();
 
@@ -86,20 +88,20 @@ TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
   QTimer::singleShot(30'000, [&] { form.Close(); });
   application.Run();
 
-  std::vector<std::string> expected{"Button1Click", "StarterTimer"};
+  std::vector<std::string> expected{"Button1Click", "Timer1Timer"};
   for (std::int32_t tick = 1; tick <= LastTick; ++tick) {
-    expected.push_back("FaultyTimer " + std::to_string(tick));
-    expected.push_back("SteadyTimer " + std::to_string(tick));
+    expected.push_back("Timer2Timer " + std::to_string(tick));
+    expected.push_back("Timer3Timer " + std::to_string(tick));
   }
   EXPECT_EQ(form.Calls, expected);
 
   EXPECT_EQ(HandlerLines(::testing::internal::GetCapturedStderr()),
             "ringwave: Button1Click: the button failed\n"
-            "ringwave: FaultyTimer: tick 3 failed\n");
+            "ringwave: Timer2Timer: tick 3 failed\n");
 
   std::ranges::sort(dialogTexts);
   EXPECT_EQ(dialogTexts, (std::vector<QString>{"Button1Click: the button failed",
-                                               "FaultyTimer: tick 3 failed"}));
+                                               "Timer2Timer: tick 3 failed"}));
 
   // What reached the screen.
   ASSERT_FALSE(screen.isNull()) << "the handlers never finished";

@@ -17,6 +17,7 @@
 #include "tests/soak/LiveHeap.h"
 #include "tests/support/BoardReading.h"
 #include "tests/support/EnvironmentNumber.h"
+#include "tests/support/Schedules.h"
 
 namespace ringwave {
 namespace {
@@ -33,7 +34,7 @@ constexpr std::int64_t LongestPressGap = 6000;
 // A prime, so that over the run the samples fall on every beat of a full turn.
 constexpr std::int64_t SampleStride = 2003;
 // After the first sweep that follows a press, the picture repeats every full turn of four sweeps.
-constexpr std::int64_t FullTurnBeats = 316;
+constexpr std::int64_t FullTurnBeats = testing::BeatsInATurn;
 constexpr std::int64_t SettleBeats = 2 * FullTurnBeats;
 // The heap is measured from here on: by then every lazily built buffer exists.
 constexpr std::int64_t WarmUpBeats = 20'000;
@@ -58,7 +59,7 @@ std::string Describe(const testing::BoardReading& reading) {
   return text;
 }
 
-TEST(HeadlessSoak, PicturesHoldAndMemoryStaysFlatOverMillionsOfBeats) {
+TEST(HeadlessSoak, PicturesHoldAndTheLiveHeapStaysFlatOverMillionsOfBeats) {
   const auto beats =
       PositiveNumberFromEnvironment<std::int64_t>("RINGWAVE_SOAK_BEATS", DefaultBeats);
   ASSERT_TRUE(beats) << "RINGWAVE_SOAK_BEATS must be a positive whole number of beats";

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The web tier's test pages, which the browser build makes beside the site in test-pages/ (never in
-# the site itself): faulty.html runs the form whose handlers throw (tests/support/FaultyForm.h) on
-# the web backend. Its module is linked as the program's is, and its page is the site's own with
-# the module's name in it.
+# the site itself): faulty.html runs the form whose handlers throw
+# (tests/support/ThrowingHandlers.h) on the web backend. Its module is linked as the program's is,
+# and its page is the site's own with the module's name in it.
 set(test_pages ${PROJECT_BINARY_DIR}/test-pages)
 add_executable(faulty_page tests/web/faulty_page_main.cpp)
 target_link_libraries(faulty_page PRIVATE ringwave_web)

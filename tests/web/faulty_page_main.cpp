@@ -2,7 +2,7 @@
 // The module of the web tier's test page faulty.html: the form whose handlers throw, on the web
 // backend.
 #include "platform/web/WebBackend.h"
-#include "tests/support/FaultyForm.h"
+#include "tests/support/ThrowingHandlers.h"
 
 int main() {
   // The browser delivers the events once main has returned, so the platform and the application
@@ -10,7 +10,7 @@ int main() {
   static ringwave::WebBackend platform;
   static ringwave::TApplication application(platform);
   application.Initialize();
-  application.CreateForm<ringwave::testing::TFaultyForm>();
+  ringwave::testing::ThrowFromHandlers(application.CreateForm<ringwave::testing::TProbeForm>());
   application.Run();
   return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "app/HeadlessForm1.h"
 #include "tests/e2e/AnimationWatch.h"
-#include "tests/support/FaultyForm.h"
+#include "tests/support/ThrowingHandlers.h"
 #include "tests/web/support/WebPage.h"
 
 namespace ringwave::web {
@@ -281,7 +281,7 @@ TEST(ThrowingHandler, IsReportedOnThePageAndInTheConsoleWhileTheBeatGoesOn) {
 
   // Both errors in the console, and no other.
   const std::vector<std::string> expected{"ringwave: Button1Click: the button failed",
-                                          "ringwave: FaultyTimer: tick 3 failed"};
+                                          "ringwave: Timer2Timer: tick 3 failed"};
   std::vector<bool> seen(expected.size(), false);
   for (const auto& message : browser.Console()) {
     if (!message.starts_with("SEVERE")) continue;

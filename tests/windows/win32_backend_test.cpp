@@ -11,7 +11,6 @@
 // clang-format on
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -22,10 +21,10 @@
 #include <vector>
 
 #include "app/Form1.h"
-#include "platform/PaintBoxAccessibility.h"
 #include "platform/win32/WaitableTimerClockSource.h"
 #include "platform/win32/Win32Backend.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/ProbeForm.h"
 #include "tests/windows/LoopWithin.h"
 #include "tests/windows/WindowReading.h"
 
@@ -226,7 +225,7 @@ TEST_F(AccessibleForm1OnWindows, ThePaintBoxIsAnAnimationNamedPaintBox1ThatSaysW
   PostMessageW(children_.Button, BM_CLICK, 0, 0);
   ASSERT_TRUE(PressedWithin(5s)) << "Button1Click did not run";
   // An object a client took before the press reads the new description, as a fresh one does.
-  const std::wstring moving = Wide(AccessibleDescriptionOf(PictureState::Moving));
+  const std::wstring moving = Wide(PaintBox1Description.Descriptions.Moving);
   EXPECT_EQ(Text(&IAccessible::get_accDescription, *box), moving);
   IAccessible* again = ObjectOf(children_.PaintBox);
   ASSERT_NE(again, nullptr);
@@ -307,18 +306,12 @@ TEST_F(Form1OnWindows, TheTimersTickWhileWindowsRunsAMoveLoop) {
       PostMessageW(form_, WM_KEYDOWN, VK_ESCAPE, 1);
     }
   };
-  // Should the loop not serve the beat, nothing else ends it: the limit does.
-  std::atomic<bool> moving = true;
-  std::thread watchdog([&] {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (moving && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(10ms);
-    }
-    if (moving) PostMessageW(form_, WM_KEYDOWN, VK_ESCAPE, 1);
-  });
-  SendMessageW(form_, WM_SYSCOMMAND, SC_MOVE, 0);
-  moving = false;
-  watchdog.join();
+  {
+    // Should the loop not serve the beat, nothing else ends it: the limit does.
+    const testing::Watchdog watchdog(
+        3s, [form = form_] { PostMessageW(form, WM_KEYDOWN, VK_ESCAPE, 1); });
+    SendMessageW(form_, WM_SYSCOMMAND, SC_MOVE, 0);
+  }
   application_.AfterHandler = nullptr;
   EXPECT_GE(ticks, 16) << "the timers stood still while the window was being moved";
 }
@@ -412,50 +405,25 @@ INSTANTIATE_TEST_SUITE_P(
         WakeEntry{"WakeIfFired", [](WaitableTimerClockSource& source) { source.WakeIfFired(); }}),
     [](const auto& test) { return std::string(test.param.Name); });
 
-// A form whose one timer fails on its first tick and goes on ticking.
-class TFailingForm : public TForm {
- public:
-  explicit TFailingForm(TApplication& owner);
-
-  TTimer* Failing = nullptr;
-  std::int32_t Ticks = 0;
-  // Top-level windows owned by the form, seen from inside a later tick.
-  std::vector<HWND> ReportsSeen;
-
-  void FailingTimer(TObject&) {
-    ++Ticks;
-    if (Ticks == 1) throw std::runtime_error("tick 1 failed");
-    if (Ticks == LastTick) {
-      ReportsSeen = OwnedWindows();
-      Close();
+// Top-level windows owned by the window of that caption.
+std::vector<HWND> OwnedWindows(const wchar_t* caption) {
+  HWND form = FindWindowW(nullptr, caption);
+  std::vector<HWND> owned;
+  for (HWND top = GetTopWindow(nullptr); top != nullptr; top = GetWindow(top, GW_HWNDNEXT)) {
+    if (form != nullptr && GetWindow(top, GW_OWNER) == form && IsWindowVisible(top)) {
+      owned.push_back(top);
     }
   }
+  return owned;
+}
 
-  static constexpr std::int32_t LastTick = 20;
-
- protected:
-  void BindField(std::string_view name, TComponent& component) override;
-  TNotifyEvent MethodAddress(std::string_view name) override;
-
- private:
-  std::vector<HWND> OwnedWindows() const {
-    HWND form = FindWindowW(nullptr, L"Failing");
-    std::vector<HWND> owned;
-    for (HWND top = GetTopWindow(nullptr); top != nullptr; top = GetWindow(top, GW_HWNDNEXT)) {
-      if (form != nullptr && GetWindow(top, GW_OWNER) == form && IsWindowVisible(top)) {
-        owned.push_back(top);
-      }
-    }
-    return owned;
-  }
-};
-
+// One timer, on from the start.
 constexpr std::array FailingComponents{
     ComponentDescription{.Class = ComponentClass::Timer,
-                         .Name = "Failing",
+                         .Name = "Timer1",
                          .Enabled = true,
                          .Interval = 1,
-                         .OnEvent = "FailingTimer"},
+                         .OnEvent = "Timer1Timer"},
 };
 constexpr FormDescription FailingDescription{.Left = 100,
                                              .Top = 100,
@@ -463,50 +431,38 @@ constexpr FormDescription FailingDescription{.Left = 100,
                                              .ClientHeight = 100,
                                              .Caption = "Failing",
                                              .Components = FailingComponents};
-using FailingPublished = Published<TFailingForm>;
-constexpr std::array<FailingPublished::FieldEntry, 1> FailingFields{{
-    {"Failing", &TFailingForm::Failing},
-}};
-constexpr std::array<FailingPublished::MethodEntry, 1> FailingMethods{{
-    {"FailingTimer", &TFailingForm::FailingTimer},
-}};
-constexpr FailingPublished FailingMembers{.Fields = FailingFields, .Methods = FailingMethods};
 
-TFailingForm::TFailingForm(TApplication& owner)
-    : TForm(owner, "TFailingForm", &FailingDescription) {}
-
-void TFailingForm::BindField(std::string_view name, TComponent& component) {
-  FailingMembers.BindField(*this, name, component);
-}
-
-TNotifyEvent TFailingForm::MethodAddress(std::string_view name) {
-  return FailingMembers.MethodAddress(*this, name);
-}
-
+// A timer that fails on its first tick goes on ticking; the report is open meanwhile.
 TEST(ErrorOnWindows, IsReportedInAWindowWhileTheTimersGoOn) {
+  constexpr std::int32_t LastTick = 20;
   Win32Backend backend;
   TApplication application(backend);
-  auto& form = application.CreateForm<TFailingForm>();
-  std::atomic<bool> returned = false;
-  std::thread watchdog([&] {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!returned && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(10ms);
+  auto& form = application.CreateForm<testing::TProbeFormOf<FailingDescription>>();
+  std::int32_t ticks = 0;
+  // Top-level windows owned by the form, seen from inside a later tick.
+  std::vector<HWND> reportsSeen;
+  form.OnTimer1 = [&](testing::TProbeForm& self) {
+    ++ticks;
+    if (ticks == 1) throw std::runtime_error("tick 1 failed");
+    if (ticks == LastTick) {
+      reportsSeen = OwnedWindows(L"Failing");
+      self.Close();
     }
-    if (!returned) PostMessageW(FindWindowW(nullptr, L"Failing"), WM_CLOSE, 0, 0);
-  });
-  application.Run();
-  returned = true;
-  watchdog.join();
+  };
+  {
+    const testing::Watchdog watchdog(
+        10s, [] { PostMessageW(FindWindowW(nullptr, L"Failing"), WM_CLOSE, 0, 0); });
+    application.Run();
+  }
 
-  EXPECT_EQ(form.Ticks, TFailingForm::LastTick) << "the timer stopped after the error";
-  ASSERT_EQ(form.ReportsSeen.size(), 1u) << "one report, open while the timer still ticked";
+  EXPECT_EQ(ticks, LastTick) << "the timer stopped after the error";
+  ASSERT_EQ(reportsSeen.size(), 1u) << "one report, open while the timer still ticked";
   std::wstring texts;
-  for (HWND child = GetWindow(form.ReportsSeen.front(), GW_CHILD); child != nullptr;
+  for (HWND child = GetWindow(reportsSeen.front(), GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
     texts += TextOf(child) + L"|";
   }
-  EXPECT_NE(texts.find(L"FailingTimer: tick 1 failed"), std::wstring::npos)
+  EXPECT_NE(texts.find(L"Timer1Timer: tick 1 failed"), std::wstring::npos)
       << "the report does not name the handler and its error";
 }
 

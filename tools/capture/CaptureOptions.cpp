@@ -9,6 +9,7 @@
 
 #include "app/Form1Description.h"
 #include "app/Version.h"
+#include "platform/ServiceOrder.h"
 #include "tools/capture/IconSides.h"
 #include "tools/capture/TraceWriter.h"
 
@@ -18,11 +19,16 @@ namespace {
 
 constexpr std::string_view ToolName = "ringwave-capture";
 
-const std::map<std::string, ServiceOrder> Orders{
-    {"recent", ServiceOrder::MostRecentlyEnabledFirst},
-    {"timer1", ServiceOrder::CreationOrder},
-    {"timer3", ServiceOrder::ReverseCreationOrder},
-};
+// --order takes each order by its name, and by the name it had before (recent, timer1, timer3).
+const std::map<std::string, ServiceOrder> Orders = [] {
+  std::map<std::string, ServiceOrder> orders{
+      {"recent", ServiceOrder::MostRecentlyEnabledFirst},
+      {"timer1", ServiceOrder::CreationOrder},
+      {"timer3", ServiceOrder::ReverseCreationOrder},
+  };
+  for (const auto& [order, name] : ServiceOrderNames) orders.emplace(name, order);
+  return orders;
+}();
 
 constexpr std::string_view Description =
     "Runs ringwave's own window and board code with no display, on a virtual clock of 64 beats a\n"
@@ -34,8 +40,9 @@ in the window's background colour. Then it serves N beats. --press B presses But
 has been served and before beat B+1 (--press 0 presses before the first beat); with no --press
 there is one press at 0. A press runs the button's own handler, with the same timer rules.
 
---order picks which of the timers due in a beat is served first: recent, the program's own (the
-timer enabled most recently); timer1 (Timer1 first); timer3 (Timer3 first).
+--order picks which of the timers due in a beat is served first: most-recently-enabled-first, the
+program's own; creation-order (Timer1, created first, first); reverse-creation-order (Timer3
+first). Their earlier names recent, timer1 and timer3 are taken too.
 
 --png writes the paint box after the last beat as a @PAINT_BOX_SIZE@ 8-bit RGB PNG. --frames writes one
 such PNG after beat 0 and after every K-th beat, named frame-NNNNNN.png by the beat, six digits,
@@ -200,7 +207,7 @@ std::string Hint(std::string problem) {
 CommandLine ParseCommandLine(int argc, const char* const* argv, const EncoderLookup& encoders) {
   CaptureOptions options;
   std::vector<std::int32_t> presses;
-  std::string order = "recent";
+  std::string order(NameOf(Backend::ProgramOrder));
   std::string png, frames, gif, trace, icon, video;
   std::int32_t videoQuality = 0;
 
@@ -213,7 +220,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const EncoderLoo
   app.add_option("--press", presses, "Press Button1 after beat B; may be repeated (default 0)")
       ->type_name("B")
       ->check(Count);
-  app.add_option("--order", order, "Which timer a beat serves first: recent, timer1 or timer3")
+  app.add_option("--order", order,
+                 "Which timer a beat serves first: most-recently-enabled-first (default), "
+                 "creation-order or reverse-creation-order")
       ->type_name("ORDER")
       ->check(CLI::IsMember(Orders));
   auto* pngOption =

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/WindowGeometry.h"
+
 namespace ringwave::e2e {
 
 namespace {
@@ -98,20 +100,16 @@ void ProgramUnderTest::WaitForWindow(const ProgramOptions& options) {
                            "\" appeared: " + Output());
 }
 
-// The line "window LEFT TOP WIDTH HEIGHT client LEFT TOP WIDTH HEIGHT dpi N" of the program's
-// output, once it has written it.
+// The geometry line (platform/WindowGeometry.h) of the program's output, once it has written it.
 std::optional<ReportedGeometry> ProgramUnderTest::ReadReportedGeometry() const {
   std::istringstream output(Output());
   std::string line;
   while (std::getline(output, line)) {
-    std::istringstream words(line);
-    std::string window, client;
-    ReportedGeometry geometry;
-    if (words >> window >> geometry.Window.X >> geometry.Window.Y >> geometry.Window.Width >>
-            geometry.Window.Height >> client >> geometry.Client.X >> geometry.Client.Y >>
-            geometry.Client.Width >> geometry.Client.Height &&
-        window == "window" && client == "client") {
-      return geometry;
+    if (const auto geometry = ParseGeometryLine(line)) {
+      const auto box = [](const ScreenBox& on) {
+        return PixelBox{.X = on.Left, .Y = on.Top, .Width = on.Width, .Height = on.Height};
+      };
+      return ReportedGeometry{.Window = box(geometry->Window), .Client = box(geometry->Client)};
     }
   }
   return std::nullopt;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/support/Image.h"
+#include "tests/support/Schedules.h"
 
 namespace ringwave::e2e {
 
@@ -15,7 +16,7 @@ namespace ringwave::e2e {
 // every beat after the press, however long a test watches.
 class ReferenceAnimation {
  public:
-  static constexpr std::int64_t BeatsInATurn = 316;
+  static constexpr std::int64_t BeatsInATurn = testing::BeatsInATurn;
 
   // Presses Button1 of a fresh TForm1 and records two turns of beats after the press.
   ReferenceAnimation();

@@ -21,6 +21,9 @@ struct GifCase {
   std::size_t Frames;
 };
 
+constexpr auto ReverseCreationOrderTurn = static_cast<std::int32_t>(
+    ringwave::testing::ScheduleUnder(ServiceOrder::ReverseCreationOrder).TurnBeats());
+
 const GifCase Cases[] = {
     // Beats 0, 2, ... 314, but for 234: at the end of the left sweep (beat 234) the pattern shows
     // what it showed at 232.
@@ -29,7 +32,9 @@ const GifCase Cases[] = {
     // one frame, then 12, 14, ... 98, which stays three beats since beat 100 would stay one.
     {"LatePressOddBeats", {.Beats = 101, .Press = 11}, 1 + 44},
     // Beats 0, 2, ... 322, but for the left sweep's end at 240.
-    {"FullTurnTimer3First", {.Beats = 324, .Order = ServiceOrder::ReverseCreationOrder}, 162 - 1},
+    {"FullTurnReverseCreationOrder",
+     {.Beats = ReverseCreationOrderTurn, .Order = ServiceOrder::ReverseCreationOrder},
+     ReverseCreationOrderTurn / 2 - 1},
 };
 struct Frame {
   std::int64_t StartCentiseconds = 0;

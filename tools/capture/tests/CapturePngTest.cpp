@@ -11,24 +11,28 @@
 namespace ringwave::capture::testing {
 namespace {
 
+using ringwave::testing::BeatsInATurn;
+using ringwave::testing::CaseNameOf;
+using ringwave::testing::ScheduleUnder;
+
 struct RunCase {
   std::int32_t Beats;
   std::vector<std::int32_t> Presses;  // none: the tool's default, one press at 0
 };
 
 const RunCase Runs[] = {
-    {0, {}},          // the pressed board
-    {100, {}},        // mid-sweep, odd rings on the move
-    {316, {}},        // a full turn
-    {324, {}},        // a full turn with Timer3 first
-    {120, {37}},      // a board that stood empty for 37 beats
-    {316, {0, 150}},  // a second press while both timers run
-    {60, {60}},       // a press after the last beat
+    {0, {}},             // the pressed board
+    {100, {}},           // mid-sweep, odd rings on the move
+    {BeatsInATurn, {}},  // a full turn
+    {ScheduleUnder(ServiceOrder::ReverseCreationOrder).TurnBeats(), {}},  // with Timer3 first
+    {120, {37}},               // a board that stood empty for 37 beats
+    {BeatsInATurn, {0, 150}},  // a second press while both timers run
+    {60, {60}},                // a press after the last beat
 };
 
-std::string Describe(const OrderArgument& order, const RunCase& run) {
+std::string Describe(const ServiceOrderName& order, const RunCase& run) {
   std::ostringstream text;
-  text << order.Name << "_" << run.Beats << "Beats";
+  text << CaseNameOf(order.Order) << "_" << run.Beats << "Beats";
   for (const auto press : run.Presses) text << "_PressAt" << press;
   return text.str();
 }
@@ -56,12 +60,13 @@ std::vector<Pixel> ReferencePicture(ServiceOrder order, const RunCase& run) {
   return reference.Picture();
 }
 
-class CapturePngTest : public ::testing::TestWithParam<std::tuple<OrderArgument, RunCase>> {};
+class CapturePngTest : public ::testing::TestWithParam<std::tuple<ServiceOrderName, RunCase>> {};
 
 TEST_P(CapturePngTest, EqualsTheHeadlessSurfaceAfterTheSameRun) {
   const auto& [order, run] = GetParam();
   const ScratchDirectory scratch;
-  std::vector<std::string> arguments{"--order", order.Name, "--beats", std::to_string(run.Beats),
+  std::vector<std::string> arguments{"--order", std::string(order.Name),
+                                     "--beats", std::to_string(run.Beats),
                                      "--png",   "board.png"};
   for (const auto press : run.Presses) {
     arguments.insert(arguments.end(), {"--press", std::to_string(press)});
@@ -79,7 +84,7 @@ TEST_P(CapturePngTest, EqualsTheHeadlessSurfaceAfterTheSameRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, CapturePngTest,
-                         ::testing::Combine(::testing::ValuesIn(OrderArguments),
+                         ::testing::Combine(::testing::ValuesIn(ServiceOrderNames),
                                             ::testing::ValuesIn(Runs)),
                          [](const auto& instance) {
                            return Describe(std::get<0>(instance.param),

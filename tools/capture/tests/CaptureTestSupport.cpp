@@ -40,11 +40,7 @@ std::vector<std::string> ToolRun::Arguments() const {
   std::vector<std::string> arguments;
   if (Beats) arguments.insert(arguments.end(), {"--beats", std::to_string(*Beats)});
   if (Press) arguments.insert(arguments.end(), {"--press", std::to_string(*Press)});
-  if (Order) {
-    for (const auto& order : OrderArguments) {
-      if (order.Order == *Order) arguments.insert(arguments.end(), {"--order", order.Name});
-    }
-  }
+  if (Order) arguments.insert(arguments.end(), {"--order", std::string(NameOf(*Order))});
   return arguments;
 }
 

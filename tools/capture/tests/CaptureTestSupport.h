@@ -10,35 +10,34 @@
 
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
+#include "platform/ServiceOrder.h"
+#include "tests/support/Schedules.h"
 #include "tests/support/ScratchDirectory.h"
+
+namespace ringwave {
+
+// An order as the tool's --order takes it.
+inline void PrintTo(const ServiceOrderName& order, std::ostream* out) {
+  *out << "--order " << order.Name;
+}
+
+}  // namespace ringwave
 
 namespace ringwave::capture::testing {
 
 using ringwave::testing::ScratchDirectory;
 
-// The tool's --order names, each with the order it runs.
-struct OrderArgument {
-  std::string Name;
-  ServiceOrder Order;
-};
-inline const OrderArgument OrderArguments[] = {
-    {"recent", ServiceOrder::MostRecentlyEnabledFirst},
-    {"timer1", ServiceOrder::CreationOrder},
-    {"timer3", ServiceOrder::ReverseCreationOrder},
-};
-inline void PrintTo(const OrderArgument& order, std::ostream* out) {
-  *out << "--order " << order.Name;
-}
-
 // One run of the tool as a test table gives it, once: the tool's arguments and the reference run
 // that the test checks the output against both come from it. What is left out is not passed, and
 // the reference run takes the tool's default, as its help states it.
 struct ToolRun {
-  std::optional<std::int32_t> Beats = std::nullopt;  // 316
+  std::optional<std::int32_t> Beats = std::nullopt;  // a full turn
   std::optional<std::int32_t> Press = std::nullopt;  // one press before the first beat
   std::optional<ServiceOrder> Order = std::nullopt;  // the program's own
 
-  std::int32_t BeatsRun() const { return Beats.value_or(316); }
+  std::int32_t BeatsRun() const {
+    return Beats.value_or(static_cast<std::int32_t>(ringwave::testing::BeatsInATurn));
+  }
   std::int32_t PressBeat() const { return Press.value_or(0); }
   ServiceOrder OrderRun() const { return Order.value_or(Backend::ProgramOrder); }
   std::vector<std::string> Arguments() const;

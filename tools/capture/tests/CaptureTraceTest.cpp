@@ -86,55 +86,73 @@ Sweeps SweepsOf(const Trace& trace) {
   return sweeps;
 }
 
-struct ScheduleCase {
-  std::string Order;
-  std::int32_t FullTurn;
-  std::vector<std::int64_t> SweepBeats;   // the first two turns
-  std::vector<std::int64_t> Timer3Ticks;  // empty where the figures are not stated
-};
-
-// The schedule of the animation in beats, for each order of serving the timers within a beat;
-// the tick counts are those of strict alternation.
-const ScheduleCase Schedules[] = {
-    {"recent", 316, {76, 75, 83, 83, 75, 75, 83, 83}, {64, 75, 81, 81, 75, 75, 81, 81}},
-    {"timer1", 316, {76, 75, 83, 83, 75, 75, 83, 83}, {}},
-    {"timer3", 324, {78, 78, 84, 84, 78, 78, 84, 84}, {}},
-};
-
-void PrintTo(const ScheduleCase& schedule, std::ostream* out) {
-  *out << "--order " << schedule.Order;
+// The sweeps of the first two turns, in beats: each sweep's length after the first by its
+// direction, right, down, left, up.
+std::vector<std::int64_t> SweepsOfTwoTurns(std::int64_t first, std::int64_t rightDown,
+                                           std::int64_t leftUp) {
+  return {first, rightDown, leftUp, leftUp, rightDown, rightDown, leftUp, leftUp};
 }
 
-class CaptureTraceScheduleTest : public ::testing::TestWithParam<ScheduleCase> {};
+class CaptureTraceScheduleTest : public ::testing::TestWithParam<ringwave::testing::Schedule> {};
 
 TEST_P(CaptureTraceScheduleTest, SweepsTakeTheScheduledBeatsAndTicks) {
   const auto& schedule = GetParam();
   const ScratchDirectory scratch;
   // Two turns, and the first beat of a third.
-  const auto beats = std::to_string(2 * schedule.FullTurn + 2);
+  const auto beats = std::to_string(2 * schedule.TurnBeats() + 2);
   const auto result = RunCaptureTool(
-      {"--order", schedule.Order, "--beats", beats, "--trace", "trace.csv"}, scratch);
+      {"--order", std::string(NameOf(schedule.Order)), "--beats", beats, "--trace", "trace.csv"},
+      scratch);
   ASSERT_EQ(result.ExitCode, 0) << result.Error;
   const auto trace = ParseTrace(ReadText(scratch / "trace.csv"));
   EXPECT_EQ(trace.HeaderLine, Header);
 
   const auto sweeps = SweepsOf(trace);
-  EXPECT_EQ(sweeps.Beats, schedule.SweepBeats);
+  EXPECT_EQ(sweeps.Beats, SweepsOfTwoTurns(schedule.FirstSweepBeats, schedule.RightDownBeats,
+                                           schedule.LeftUpBeats));
   // Each even ring moves for 25 ticks of Timer1, in every order.
-  EXPECT_EQ(sweeps.Timer1Ticks, std::vector<std::int64_t>(schedule.SweepBeats.size(), 75));
-  if (!schedule.Timer3Ticks.empty()) {
-    EXPECT_EQ(sweeps.Timer3Ticks, schedule.Timer3Ticks);
-  }
+  EXPECT_EQ(sweeps.Timer1Ticks,
+            std::vector<std::int64_t>(sweeps.Beats.size(), ringwave::testing::Timer1TicksPerSweep));
+  EXPECT_EQ(sweeps.Timer3Ticks,
+            SweepsOfTwoTurns(schedule.FirstSweepTimer3Ticks, schedule.RightDownTimer3Ticks,
+                             schedule.LeftUpTimer3Ticks));
   // From the second sweep on, four sweeps make a full turn.
   std::int64_t secondTurn = 0;
   for (std::size_t sweep = 1; sweep < 5 && sweep < sweeps.Beats.size(); ++sweep) {
     secondTurn += sweeps.Beats[sweep];
   }
-  EXPECT_EQ(secondTurn, schedule.FullTurn);
+  EXPECT_EQ(secondTurn, schedule.TurnBeats());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOrder, CaptureTraceScheduleTest, ::testing::ValuesIn(Schedules),
-                         [](const auto& instance) { return instance.param.Order; });
+INSTANTIATE_TEST_SUITE_P(EveryOrder, CaptureTraceScheduleTest,
+                         ::testing::ValuesIn(ringwave::testing::Schedules),
+                         [](const auto& instance) {
+                           return ringwave::testing::CaseNameOf(instance.param.Order);
+                         });
+
+// The names --order had before still run their orders, as the help says.
+TEST(CaptureTraceTest, EarlierOrderNamesRunTheirOrders) {
+  const struct {
+    const char* Earlier;
+    ServiceOrder Order;
+  } names[] = {
+      {"recent", ServiceOrder::MostRecentlyEnabledFirst},
+      {"timer1", ServiceOrder::CreationOrder},
+      {"timer3", ServiceOrder::ReverseCreationOrder},
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.Earlier);
+    const ScratchDirectory scratch;
+    const auto earlier = RunCaptureTool(
+        {"--order", name.Earlier, "--beats", "400", "--trace", "earlier.csv"}, scratch);
+    const auto current = RunCaptureTool(
+        {"--order", std::string(NameOf(name.Order)), "--beats", "400", "--trace", "current.csv"},
+        scratch);
+    ASSERT_EQ(earlier.ExitCode, 0) << earlier.Error;
+    ASSERT_EQ(current.ExitCode, 0) << current.Error;
+    EXPECT_EQ(ReadText(scratch / "earlier.csv"), ReadText(scratch / "current.csv"));
+  }
+}
 
 TEST(CaptureTraceTest, RowsFollowTheHandlersAsTheyRan) {
   const ScratchDirectory scratch;

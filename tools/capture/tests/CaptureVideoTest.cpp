@@ -41,7 +41,7 @@ const VideoCase Cases[] = {
     {"MkvFullTurn", "run.mkv", Fidelity::Exact, {}},
     {"ApngFullTurn", "run.apng", Fidelity::Exact, {}},
     // The window's background before a late press, an odd number of beats, the other order.
-    {"MkvLatePressTimer3First",
+    {"MkvLatePressReverseCreationOrder",
      "run.mkv",
      Fidelity::Exact,
      {.Beats = 37, .Press = 5, .Order = ServiceOrder::ReverseCreationOrder}},

@@ -7,11 +7,11 @@
 
 namespace ringwave {
 
-// The program in a browser, as WebAssembly: the form is a box of the page with a <canvas> for each
-// paint box and a native <button> for each button; the canvas's pixels live in the module's memory
-// and each beat puts the bounding box of what changed onto the <canvas>; the beat clock wakes
-// through a browser timer (WebClockSource.h). The browser runs the event loop: RunLoop hands it
-// the events and returns, so what main builds must outlive main.
+// The program in a browser, as WebAssembly: the form is a window of the page with a <canvas> for
+// each paint box and a native <button> for each button; the canvas's pixels live in the module's
+// memory and each beat puts the bounding box of what changed onto the <canvas>; the beat clock
+// wakes through a browser timer (WebClockSource.h). The browser runs the event loop: RunLoop hands
+// it the events and returns, so what main builds must outlive main.
 class WebBackend final : public Backend {
  public:
   WebBackend();
@@ -20,9 +20,12 @@ class WebBackend final : public Backend {
   WebBackend& operator=(const WebBackend&) = delete;
 
   // Windows' button face, as on the desktop; the page's box for the form has it too.
-  TColor WindowColour() const override;
+  static constexpr TColor WindowBackground = ButtonFaceColour;
+
+  TColor WindowColour() const override { return WindowBackground; }
   ClockSource& Clock() override;
-  // Builds the form's box at the top of the page and gives the first button the focus.
+  // Puts the form's window on the page (FormMarkup.h), in place of the one the page shows while
+  // the module starts, and gives the first button the focus.
   void Show(TForm& form) override;
   // Takes the form's box off the page; no event of it arrives afterwards.
   void Forget(TForm& form) override;

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// The web backend's calls into the page (WebBackend.cpp), in the browser's own terms, linked into
+// the module's script with --js-library. Elements are found by their ids, which are the components'
+// names.
+
+mergeInto(LibraryManager.library, {
+  // The form's window (FormMarkup.h) in place of the one the page shows while the module starts,
+  // or at the top of the page.
+  ringwave_show_form: function(markup, title) {
+    var holder = document.createElement('div');
+    holder.innerHTML = UTF8ToString(markup);
+    var shown = holder.firstElementChild;
+    var starting = document.querySelector('.ringwave-window');
+    if (starting) {
+      starting.replaceWith(shown);
+    } else {
+      document.body.prepend(shown);
+    }
+    document.title = UTF8ToString(title);
+  },
+
+  // The canvas's backing store covers its device pixels one to one, which a ResizeObserver reports
+  // exactly. The observer's count is kept only where it agrees with the device pixel ratio to a
+  // pixel: under an emulated ratio (DevTools) it counts CSS pixels. A change of the ratio (a zoom,
+  // another screen) shows as a resize of its device pixels; where the observer does not tell, a
+  // resize of the page measures again. Each size reported, and a context the browser gave back
+  // after losing it, has the whole picture put again.
+  ringwave_make_canvas: function(id, view) {
+    var canvas = document.getElementById(UTF8ToString(id));
+    canvas.getContext('2d', {alpha: false});
+    var ratio = devicePixelRatio;
+    // An observed count of NaN is none: the ratio tells.
+    var device = function(observed, cssPixels) {
+      var estimate = cssPixels * devicePixelRatio;
+      return Math.abs(observed - estimate) <= 1 ? observed : Math.round(estimate);
+    };
+    var report = function(observedWidth, observedHeight) {
+      ratio = devicePixelRatio;
+      var box = canvas.getBoundingClientRect();
+      _ringwave_web_paint_box_resized(view, device(observedWidth, box.width),
+                                      device(observedHeight, box.height));
+    };
+    var observer = new ResizeObserver(function(entries) {
+      var box = entries[entries.length - 1].devicePixelContentBoxSize;
+      report(box ? box[0].inlineSize : NaN, box ? box[0].blockSize : NaN);
+    });
+    try {
+      observer.observe(canvas, {box: 'device-pixel-content-box'});
+    } catch (error) {
+      observer.observe(canvas);
+    }
+    var resized = function() {
+      if (devicePixelRatio != ratio) report(NaN, NaN);
+    };
+    addEventListener('resize', resized);
+    canvas.addEventListener('contextrestored', function() {
+      _ringwave_web_paint_box_restored(view);
+    });
+    canvas.ringwaveStop = function() {
+      observer.disconnect();
+      removeEventListener('resize', resized);
+    };
+  },
+
+  // The canvas's description, for assistive technology: the text of a visually hidden element that
+  // the canvas names as its description, and a polite live region, so a screen reader reads out a
+  // change once the user is idle.
+  ringwave_describe_canvas: function(id, text) {
+    var canvas = document.getElementById(UTF8ToString(id));
+    var descriptionId = canvas.id + 'Description';
+    var description = document.getElementById(descriptionId);
+    if (!description) {
+      description = document.createElement('span');
+      description.id = descriptionId;
+      description.setAttribute('aria-live', 'polite');
+      var style = description.style;
+      style.position = 'absolute';
+      style.width = '1px';
+      style.height = '1px';
+      style.overflow = 'hidden';
+      style.clipPath = 'inset(50%)';
+      style.whiteSpace = 'nowrap';
+      canvas.after(description);
+      canvas.setAttribute('aria-describedby', descriptionId);
+    }
+    description.textContent = UTF8ToString(text);
+  },
+
+  ringwave_resize_canvas: function(id, width, height) {
+    var canvas = document.getElementById(UTF8ToString(id));
+    canvas.width = width;
+    canvas.height = height;
+  },
+
+  // One put a beat: the image is a view of the module's memory, so only the dirty rectangle is
+  // copied, and it reaches the screen as one frame.
+  ringwave_put_image: function(id, pixels, width, height, left, top, areaWidth, areaHeight) {
+    var canvas = document.getElementById(UTF8ToString(id));
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0, left, top,
+                                         areaWidth, areaHeight);
+  },
+
+  ringwave_focus: function(id) {
+    var element = document.getElementById(UTF8ToString(id));
+    if (element) element.focus({focusVisible: true});
+  },
+
+  ringwave_remove_form: function(id) {
+    var form = document.getElementById(UTF8ToString(id));
+    if (!form) return;
+    form.querySelectorAll('canvas').forEach(function(canvas) {
+      if (canvas.ringwaveStop) canvas.ringwaveStop();
+    });
+    (form.closest('.ringwave-window') || form).remove();
+  },
+
+  // The report stays until its OK button closes it, which gives the focus back to the form; a
+  // report still open takes no other.
+  ringwave_report_error: function(message) {
+    var text = UTF8ToString(message);
+    if (document.getElementById('ErrorReport')) return;
+    var report = document.createElement('div');
+    report.id = 'ErrorReport';
+    report.className = 'ringwave-error-report';
+    report.setAttribute('role', 'alert');
+    var paragraph = document.createElement('p');
+    paragraph.textContent = text;
+    var ok = document.createElement('button');
+    ok.type = 'button';
+    ok.textContent = 'OK';
+    ok.addEventListener('click', function() {
+      var hadFocus = report.contains(document.activeElement);
+      report.remove();
+      var control = document.querySelector('.ringwave-form button');
+      if (hadFocus && control) control.focus();
+    });
+    report.append(paragraph, ok);
+    document.body.appendChild(report);
+  },
+});

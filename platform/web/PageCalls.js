@@ -20,11 +20,11 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas's backing store covers its device pixels one to one, which a ResizeObserver reports
-  // exactly. The observer's count is kept only where it agrees with the device pixel ratio to a
-  // pixel: under an emulated ratio (DevTools) it counts CSS pixels. A change of the ratio (a zoom,
-  // another screen) shows as a resize of its device pixels; where the observer does not tell, a
-  // resize of the page measures again. Each size reported, and a context the browser gave back
-  // after losing it, has the whole picture put again.
+  // exactly. Under an emulated ratio (DevTools, a phone's emulation) it counts CSS pixels instead,
+  // and the box lies on whole CSS pixels: each of them that many device pixels. A change of the
+  // ratio (a zoom, another screen) shows as a resize of the device pixels; where the observer does
+  // not tell, a resize of the page measures again. Each size reported, and a context the browser
+  // gave back after losing it, has the whole picture put again.
   ringwave_make_canvas: function(id, view) {
     var canvas = document.getElementById(UTF8ToString(id));
     canvas.getContext('2d', {alpha: false});
@@ -32,7 +32,9 @@ mergeInto(LibraryManager.library, {
     // An observed count of NaN is none: the ratio tells.
     var device = function(observed, cssPixels) {
       var estimate = cssPixels * devicePixelRatio;
-      return Math.abs(observed - estimate) <= 1 ? observed : Math.round(estimate);
+      if (Math.abs(observed - estimate) <= 1) return observed;
+      if (Math.abs(observed - cssPixels) <= 1) return Math.round(observed * devicePixelRatio);
+      return Math.round(estimate);
     };
     var report = function(observedWidth, observedHeight) {
       ratio = devicePixelRatio;

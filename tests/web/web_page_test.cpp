@@ -12,6 +12,7 @@
 #include "app/HeadlessForm1.h"
 #include "tests/e2e/AnimationWatch.h"
 #include "tests/support/FaultyForm.h"
+#include "tests/web/support/ScaledPaintBox.h"
 #include "tests/web/support/WebPage.h"
 
 namespace ringwave::web {
@@ -209,45 +210,109 @@ INSTANTIATE_TEST_SUITE_P(Ways, Hiding,
                                            HidingCase{"Frozen", "frozen", true}),
                          [](const auto& instance) { return std::string(instance.param.Name); });
 
-struct RatioCase {
+// Wide enough for the window at its own size with its frame and some of the desktop beside it.
+constexpr int RoomForTheWindow = Form1ClientArea.Width + 50;
+
+// Beats of the animation that the screen tests know: how far a slow screenshot may come after the
+// press, and the watch after it.
+constexpr std::int64_t ScaledBeats = 4 * static_cast<std::int64_t>(BeatsPerSecond);
+
+struct ScreenCase {
   const char* Name;
-  double Ratio;
-  int Block;  // device pixels a side of one board pixel: the largest whole number within the ratio
+  BrowserScreen Screen;
 };
 
-// A browser on a screen of that ratio, as a high-DPI screen is.
-class PixelRatio : public WebPage, public ::testing::WithParamInterface<RatioCase> {
+class Screens : public WebPage, public ::testing::WithParamInterface<ScreenCase> {
  protected:
-  PixelRatio() : WebPage(GetParam().Ratio) {}
+  Screens() : WebPage(GetParam().Screen) {}
 };
 
-TEST_P(PixelRatio, BoardPixelsAreWholeUniformBlocks) {
-  const RatioCase& ratio = GetParam();
-  const ReferenceAnimation reference;
-  const PixelBox form = Form();
-  // The layout is in CSS pixels, whatever the ratio.
-  EXPECT_EQ(browser_.Rect("PaintBox1"), OnPage(PaintBox1Area, form));
+// On every screen the whole window shows and nothing scrolls sideways, the form at its own size
+// where it fits and shrunk by one factor where it does not; the canvas covers its device pixels
+// one to one. After a press (a tap on a phone) the board fills the paint box: the device pixels it
+// covers hold only black and white, and every one of them is the headless backend's picture of an
+// early beat stretched by the rule the backend draws with, and so is every picture for a second
+// after.
+TEST_P(Screens, TheFormFitsAndTheBoardFillsItsPaintBox) {
+  const BrowserScreen& screen = GetParam().Screen;
+  const PageMetrics page = browser_.Metrics();
+  EXPECT_EQ(page.PixelRatio, screen.PixelRatio);
+  EXPECT_LE(page.ScrollWidth, page.ViewportWidth) << "the page scrolls sideways";
+  const PageBox form = browser_.Box("Form1");
+  EXPECT_GE(form.X, 0);
+  EXPECT_LE(form.X + form.Width, page.ViewportWidth);
+  // What the form is shown at: its own size where the viewport has room, less otherwise.
+  const double scale = form.Width / Form1ClientArea.Width;
+  EXPECT_LE(scale, 1);
+  if (page.ViewportWidth >= RoomForTheWindow) {
+    EXPECT_EQ(scale, 1);
+  }
+  EXPECT_NEAR(form.Height, Form1ClientArea.Height * scale, 1);
+  const PageBox paintBox = browser_.Box("PaintBox1");
+  EXPECT_NEAR(paintBox.Width, PaintBox1Area.Width * scale, 1);
+  const PageBox button = browser_.Box("Button1");
+  EXPECT_NEAR(button.X - form.X, Button1Area.X * scale, 1);
+  EXPECT_NEAR(button.Y - form.Y, Button1Area.Y * scale, 1);
+  RecordProperty("form_scale", std::to_string(scale));
 
-  const auto paintBox = PaintBox();
-  const Image before = paintBox();
-  const int side = static_cast<int>(std::lround(PaintBox1Area.Width * ratio.Ratio));
-  ASSERT_EQ(before.Width(), side);
-  const std::uint32_t background = Background();
-  ASSERT_TRUE(before.IsUniform({0, 0, side, side}, background));
+  const auto [deviceWidth, deviceHeight] = browser_.CanvasSize("PaintBox1");
+  // To a CSS pixel: an emulated phone lays the box on whole CSS pixels.
+  EXPECT_NEAR(deviceWidth, paintBox.Width * page.PixelRatio, page.PixelRatio);
+  EXPECT_NEAR(deviceHeight, paintBox.Height * page.PixelRatio, page.PixelRatio);
 
-  browser_.Click("Button1");
-  ASSERT_TRUE(e2e::WaitForSnapshot(
-      paintBox, [&](const Image& picture) { return picture != before; }, e2e::PressLimit));
+  // The paint box, and a little of the form beyond it to its right and below it.
+  const PageBox around{
+      .X = paintBox.X, .Y = paintBox.Y, .Width = paintBox.Width + 2, .Height = paintBox.Height + 2};
+  const e2e::PictureSource shot = [&] { return browser_.Screenshot(around); };
+  const Image before = shot();
+  if (screen.Phone) {
+    browser_.Tap("Button1");
+  } else {
+    browser_.Click("Button1");
+  }
+  const auto pressed = e2e::WaitForSnapshot(
+      shot, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
+  ASSERT_TRUE(pressed) << "the press did not show";
 
-  const auto watch = e2e::WatchScaledSweep(paintBox, ratio.Block, background, reference);
-  EXPECT_EQ(watch.Fault, "");
-  RecordProperty("frames", watch.Frames);
+  const ScaledAnimation reference(deviceWidth, deviceHeight, ScaledBeats);
+  const BoardOnScreen board = FindBoard(pressed->Picture);
+  ASSERT_EQ(board.Fault, "");
+  EXPECT_EQ(board.Area.Width, deviceWidth);
+  EXPECT_EQ(board.Area.Height, deviceHeight);
+  const auto beat = reference.Find(board.Board);
+  ASSERT_TRUE(beat) << "the paint box shows no early frame of the animation at its device size";
+  EXPECT_LT(*beat, FirstBeatsAfterAPress);
+  RecordProperty("board_share",
+                 std::to_string(static_cast<double>(board.Area.Width) * board.Area.Height /
+                                (static_cast<double>(deviceWidth) * deviceHeight)));
+
+  // However slow each screenshot is, the watch goes on until the animation has gone a quarter of a
+  // second on, and a board that stops moving fails at the deadline.
+  std::int64_t last = *beat;
+  int frames = 0;
+  const auto deadline = pressed->Taken + 20s;
+  while (last < *beat + FirstBeatsAfterAPress) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the animation stopped at beat " << last;
+    const BoardOnScreen later = FindBoard(shot());
+    ASSERT_EQ(later.Fault, "");
+    const auto laterBeat = reference.Find(later.Board, last);
+    ASSERT_TRUE(laterBeat) << "a picture after beat " << last << " is no later frame";
+    last = *laterBeat;
+    ++frames;
+  }
+  RecordProperty("frames", frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, PixelRatio,
-                         ::testing::Values(RatioCase{"Two", 2.0, 2},
-                                           RatioCase{"OneAndAHalf", 1.5, 1}),
-                         [](const auto& instance) { return std::string(instance.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Screens,
+    ::testing::Values(ScreenCase{"OneAndAQuarter", {.PixelRatio = 1.25}},
+                      ScreenCase{"OneAndAHalf", {.PixelRatio = 1.5}},
+                      ScreenCase{"Two", {.PixelRatio = 2}}, ScreenCase{"Three", {.PixelRatio = 3}},
+                      ScreenCase{"Phone",
+                                 {.PixelRatio = 3, .Width = 390, .Height = 844, .Phone = true}},
+                      ScreenCase{"NarrowWindow", {.PixelRatio = 1, .Width = 500, .Height = 800}}),
+    [](const auto& instance) { return std::string(instance.param.Name); });
 
 bool IsBlack(const Image& picture, int x, int y) {
   return (picture.At(x, y) & 0xFFFFFFu) == 0;
@@ -261,6 +326,7 @@ TEST(ThrowingHandler, IsReportedOnThePageAndInTheConsoleWhileTheBeatGoesOn) {
   using testing::LastTick;
   BrowserSession browser(TestPagesFromEnvironment());
   browser.Open("faulty.html");
+  ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit));
   const PixelBox paintBox = browser.Rect("PaintBox1");
   browser.Click("Button1");
 

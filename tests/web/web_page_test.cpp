@@ -314,6 +314,108 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"NarrowWindow", {.PixelRatio = 1, .Width = 500, .Height = 800}}),
     [](const auto& instance) { return std::string(instance.param.Name); });
 
+// How a start fails: the server sends a file wrongly, the browser has no WebAssembly, or the page
+// is opened from a file.
+enum class StartFault { Served, NoWebAssembly, FromFile };
+
+struct StartFailureCase {
+  const char* Name;
+  StartFault Fault;
+  const char* File;  // BrowserSession::Fault, for a file served wrongly
+  const char* How;
+  // What the message says went wrong, and what it says to do.
+  const char* Happened;
+  const char* ToDo;
+};
+
+class StartFailure : public ::testing::TestWithParam<StartFailureCase> {};
+
+// Words of Emscripten's own messages, and of the runtime's, which mean nothing to a visitor.
+constexpr const char* ForDevelopers[] = {"ASSERTIONS",   "both async and sync", "Aborted",
+                                         "RuntimeError", "wasm streaming",      "undefined"};
+
+// The page says once, in a short message of its own, what went wrong and what to do, and the form
+// stays on the page with its button not ready.
+TEST_P(StartFailure, LeavesOneMessageInPlainWords) {
+  const StartFailureCase& failure = GetParam();
+  BrowserSession browser;
+  switch (failure.Fault) {
+    case StartFault::Served:
+      browser.Fault(failure.File, failure.How);
+      break;
+    case StartFault::NoWebAssembly:
+      browser.WithoutWebAssembly();
+      break;
+    case StartFault::FromFile:
+      break;
+  }
+  if (failure.Fault == StartFault::FromFile) {
+    browser.OpenFile();
+  } else {
+    browser.Open();
+  }
+  std::string message;
+  const auto deadline = std::chrono::steady_clock::now() + StartLimit;
+  while ((message = browser.Text("StartFailure").value_or("")).empty()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no message on the page";
+  }
+  RecordProperty("message", message);
+  EXPECT_NE(message.find(failure.Happened), std::string::npos) << message;
+  EXPECT_NE(message.find(failure.ToDo), std::string::npos) << message;
+  EXPECT_TRUE(browser.Disabled("Button1"));
+
+  // Whatever else the start does meanwhile, nothing more is said on the page.
+  const auto watchEnd = std::chrono::steady_clock::now() + 1s;
+  do {
+    const std::string text = browser.PageText();
+    const auto first = text.find(message);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(message, first + 1), std::string::npos) << "the message shows twice";
+    EXPECT_EQ(browser.Text("ErrorReport"), std::nullopt);
+    for (const char* words : ForDevelopers) {
+      EXPECT_EQ(text.find(words), std::string::npos) << text;
+    }
+  } while (std::chrono::steady_clock::now() < watchEnd && !HasFailure());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StartFailure,
+    ::testing::Values(
+        StartFailureCase{"ScriptMissing", StartFault::Served, "ringwave.js", "missing",
+                         "ringwave.js, is missing", "Put it back beside this page"},
+        StartFailureCase{"ScriptAsText", StartFault::Served, "ringwave.js", "type text/plain",
+                         "sends its script, ringwave.js, as text/plain",
+                         "send .js files as text/javascript"},
+        StartFailureCase{"ModuleMissing", StartFault::Served, "ringwave.wasm", "missing",
+                         "ringwave.wasm, is missing", "Put it back beside this page"},
+        StartFailureCase{"ModuleBroken", StartFault::Served, "ringwave.wasm", "broken",
+                         "ringwave.wasm, is damaged", "Copy it to the server again"},
+        StartFailureCase{"NoWebAssembly", StartFault::NoWebAssembly, "", "", "it needs WebAssembly",
+                         "Open the page in a current browser"},
+        StartFailureCase{"OpenedFromAFile", StartFault::FromFile, "", "",
+                         "cannot start from a file", "python3 -m http.server"}),
+    [](const auto& instance) { return std::string(instance.param.Name); });
+
+// Sent as anything but application/wasm, the module cannot be compiled as it streams in; the page
+// compiles it once it has all of it, and says nothing in the console.
+TEST(ModuleOfAnotherType, RunsWithoutAnErrorInTheConsole) {
+  BrowserSession browser;
+  browser.Fault("ringwave.wasm", "type application/octet-stream");
+  browser.Open();
+  ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit));
+  const PixelBox paintBox = browser.Rect("PaintBox1");
+  const e2e::PictureSource shot = [&] { return browser.Screenshot(paintBox); };
+  const Image before = shot();
+  browser.Click("Button1");
+  const auto pressed = e2e::WaitForSnapshot(
+      shot, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
+  ASSERT_TRUE(pressed) << "the press did not show";
+  EXPECT_TRUE(ReferenceAnimation().Find(pressed->Picture)) << "no frame of the animation";
+  for (const auto& message : browser.Console()) {
+    EXPECT_FALSE(message.starts_with("SEVERE") || message.starts_with("WARNING")) << message;
+  }
+}
+
 bool IsBlack(const Image& picture, int x, int y) {
   return (picture.At(x, y) & 0xFFFFFFu) == 0;
 }

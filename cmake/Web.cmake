@@ -94,7 +94,7 @@ if(BUILD_TESTING)
   add_test(NAME web_zip_contents
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-web
-            "-DFILES=${site_files}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
+            "-DFILES=${site_files};README.txt" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
   set_tests_properties(web_zip_contents PROPERTIES LABELS web)
   # HTML, script and module together at most 100 KB gzipped.
   add_test(NAME web_site_weight
@@ -102,9 +102,13 @@ if(BUILD_TESTING)
   set_tests_properties(web_site_weight PROPERTIES LABELS web)
 endif()
 
-# The ZIP of the site, for any web server or a local one: its files and the licence.
+# The ZIP of the site, for any web server or a local one: its files, a README on how to serve
+# them, and the licence.
 list(TRANSFORM site_files PREPEND ${site}/ OUTPUT_VARIABLE site_paths)
 install(FILES ${site_paths} DESTINATION .)
+configure_file(${PROJECT_SOURCE_DIR}/platform/web/README.txt.in ${PROJECT_BINARY_DIR}/README.txt
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt OPTIONAL)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ringwave)

@@ -22,45 +22,63 @@ mergeInto(LibraryManager.library, {
   // The canvas's backing store covers its device pixels one to one, which a ResizeObserver reports
   // exactly. Under an emulated ratio (DevTools, a phone's emulation) it counts CSS pixels instead,
   // and the box lies on whole CSS pixels: each of them that many device pixels. A change of the
-  // ratio (a zoom, another screen) shows as a resize of the device pixels; where the observer does
-  // not tell, a resize of the page measures again. Each size reported, and a context the browser
-  // gave back after losing it, has the whole picture put again.
+  // ratio (a zoom, another screen) is told by a media query on the ratio, and the sizes last
+  // observed are read again at the new one. Each size reported, and a context the browser gave back
+  // after losing it, has the whole picture put again.
   ringwave_make_canvas: function(id, view) {
     var canvas = document.getElementById(UTF8ToString(id));
     canvas.getContext('2d', {alpha: false});
-    var ratio = devicePixelRatio;
-    // An observed count of NaN is none: the ratio tells.
+    // NaN until the observer has told: the ratio tells.
+    var observedWidth = NaN;
+    var observedHeight = NaN;
     var device = function(observed, cssPixels) {
       var estimate = cssPixels * devicePixelRatio;
       if (Math.abs(observed - estimate) <= 1) return observed;
       if (Math.abs(observed - cssPixels) <= 1) return Math.round(observed * devicePixelRatio);
       return Math.round(estimate);
     };
-    var report = function(observedWidth, observedHeight) {
-      ratio = devicePixelRatio;
+    var report = function() {
       var box = canvas.getBoundingClientRect();
       _ringwave_web_paint_box_resized(view, device(observedWidth, box.width),
                                       device(observedHeight, box.height));
     };
     var observer = new ResizeObserver(function(entries) {
       var box = entries[entries.length - 1].devicePixelContentBoxSize;
-      report(box ? box[0].inlineSize : NaN, box ? box[0].blockSize : NaN);
+      observedWidth = box ? box[0].inlineSize : NaN;
+      observedHeight = box ? box[0].blockSize : NaN;
+      report();
     });
     try {
       observer.observe(canvas, {box: 'device-pixel-content-box'});
     } catch (error) {
       observer.observe(canvas);
     }
-    var resized = function() {
-      if (devicePixelRatio != ratio) report(NaN, NaN);
+    // A zoom resizes the viewport too; a move to another screen may not.
+    var watched = devicePixelRatio;
+    var ratio = null;
+    var ratioChanged = function() {
+      ratio.removeEventListener('change', ratioChanged);
+      watchRatio();
+      report();
     };
-    addEventListener('resize', resized);
+    var watchRatio = function() {
+      watched = devicePixelRatio;
+      ratio = matchMedia('(resolution: ' + watched + 'dppx)');
+      ratio.addEventListener('change', ratioChanged);
+    };
+    watchRatio();
+    // A change that no event told of shows at the next put.
+    canvas.ringwaveCheckRatio = function() {
+      if (devicePixelRatio != watched) ratioChanged();
+    };
+    addEventListener('resize', canvas.ringwaveCheckRatio);
     canvas.addEventListener('contextrestored', function() {
       _ringwave_web_paint_box_restored(view);
     });
     canvas.ringwaveStop = function() {
       observer.disconnect();
-      removeEventListener('resize', resized);
+      ratio.removeEventListener('change', ratioChanged);
+      removeEventListener('resize', canvas.ringwaveCheckRatio);
     };
   },
 
@@ -101,6 +119,8 @@ mergeInto(LibraryManager.library, {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0, left, top,
                                          areaWidth, areaHeight);
+    // Not from within the put: a new size replaces the image that it reads.
+    if (canvas.ringwaveCheckRatio) setTimeout(canvas.ringwaveCheckRatio);
   },
 
   ringwave_focus: function(id) {

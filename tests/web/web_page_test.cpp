@@ -314,6 +314,48 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"NarrowWindow", {.PixelRatio = 1, .Width = 500, .Height = 800}}),
     [](const auto& instance) { return std::string(instance.param.Name); });
 
+// Zoomed while the pattern runs, on a screen wide enough for the form at each zoom: the device
+// pixel ratio changes, and the picture is put again at the new size, the canvas's backing store
+// the paint box's new device pixels, which the board covers in black and white, a frame of the
+// animation read at each board pixel's centre; and back at its own size. DevTools' device metrics
+// override zooms here, the one way to change the ratio of a running headless Chromium; at a
+// fractional zoom its compositor scales the canvas once more, by a pixel or two (the screens above
+// check the rule itself at fractional ratios, pixel for pixel).
+class Zoomed : public WebPage {
+ protected:
+  Zoomed() : WebPage({.PixelRatio = 1, .Width = 1600, .Height = 1500}) {}
+};
+
+TEST_F(Zoomed, ThePictureIsPutAgainAtItsNewSize) {
+  const ReferenceAnimation reference;
+  std::int64_t beat = Click(reference);
+  for (const double zoom : {2.0, 1.0}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    browser_.Zoom(zoom);
+    const PageBox paintBox = browser_.Box("PaintBox1");
+    const int side = static_cast<int>(std::lround(paintBox.Width * zoom));
+    const auto deadline = std::chrono::steady_clock::now() + StartLimit;
+    while (browser_.CanvasSize("PaintBox1") != std::pair{side, side}) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "the canvas is still " << browser_.CanvasSize("PaintBox1").first << " pixels wide";
+      // Asked without a pause, the page would have no time to render, and so no resize to tell.
+      std::this_thread::sleep_for(20ms);
+    }
+    const BoardOnScreen board =
+        FindBoard(browser_.Screenshot(PageBox{.X = paintBox.X,
+                                              .Y = paintBox.Y,
+                                              .Width = paintBox.Width + 2,
+                                              .Height = paintBox.Height + 2}));
+    ASSERT_EQ(board.Fault, "");
+    EXPECT_EQ(board.Area.Width, side);
+    EXPECT_EQ(board.Area.Height, side);
+    const Image read = ReadAtCentres(board.Board, PaintBox1Area.Width, PaintBox1Area.Height);
+    const auto shown = reference.Find(read, beat);
+    ASSERT_TRUE(shown) << "no later frame of the animation: " << e2e::ReadPaintBox(read).Fault;
+    beat = shown->FirstBeat;
+  }
+}
+
 // How a start fails: the server sends a file wrongly, the browser has no WebAssembly, or the page
 // is opened from a file.
 enum class StartFault { Served, NoWebAssembly, FromFile };

@@ -178,6 +178,10 @@ void BrowserSession::Fault(const std::string& file, const std::string& how) {
   Command("fault " + file + " " + how);
 }
 
+void BrowserSession::Zoom(double zoom) {
+  Command("zoom " + Decimal(zoom));
+}
+
 void BrowserSession::WithoutWebAssembly() {
   Command("nowasm");
 }

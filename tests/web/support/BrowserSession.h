@@ -76,6 +76,9 @@ class BrowserSession {
   // From now on the server sends the site's file so: "missing", "type TYPE", "broken" (cut short)
   // or "none" (as it is).
   void Fault(const std::string& file, const std::string& how);
+  // The page zoomed to that many times its size, as a user zooms it: so many more device pixels
+  // a CSS pixel, and fewer CSS pixels in the viewport.
+  void Zoom(double zoom);
   // Pages loaded from now on run without WebAssembly.
   void WithoutWebAssembly();
 

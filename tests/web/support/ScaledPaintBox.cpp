@@ -94,4 +94,17 @@ BoardOnScreen FindBoard(const Image& shot) {
   return found;
 }
 
+Image ReadAtCentres(const Image& shown, std::int32_t boardWidth, std::int32_t boardHeight) {
+  const PictureScale across{.CanvasSize = boardWidth, .DeviceSize = shown.Width()};
+  const PictureScale down{.CanvasSize = boardHeight, .DeviceSize = shown.Height()};
+  std::vector<std::uint32_t> pixels;
+  for (std::int32_t y = 0; y < boardHeight; ++y) {
+    for (std::int32_t x = 0; x < boardWidth; ++x) {
+      pixels.push_back(shown.At((across.DeviceEdge(x) + across.DeviceEdge(x + 1)) / 2,
+                                (down.DeviceEdge(y) + down.DeviceEdge(y + 1)) / 2));
+    }
+  }
+  return Image(boardWidth, boardHeight, std::move(pixels));
+}
+
 }  // namespace ringwave::web

@@ -41,4 +41,8 @@ struct BoardOnScreen {
 };
 BoardOnScreen FindBoard(const Image& shot);
 
+// A board shown on at least as many device pixels as it has, read at each board pixel's centre by
+// the rule the backends draw with (PictureScale.h).
+Image ReadAtCentres(const Image& shown, std::int32_t boardWidth, std::int32_t boardHeight);
+
 }  // namespace ringwave::web

@@ -67,15 +67,18 @@ mergeInto(LibraryManager.library, {
       ratio.addEventListener('change', ratioChanged);
     };
     watchRatio();
-    // A change that no event told of shows at the next put.
+    // A change that no event told of shows at the next put. The check, and a restored context, may
+    // come after the view has gone, which they then no longer call.
+    var stopped = false;
     canvas.ringwaveCheckRatio = function() {
-      if (devicePixelRatio != watched) ratioChanged();
+      if (!stopped && devicePixelRatio != watched) ratioChanged();
     };
     addEventListener('resize', canvas.ringwaveCheckRatio);
     canvas.addEventListener('contextrestored', function() {
-      _ringwave_web_paint_box_restored(view);
+      if (!stopped) _ringwave_web_paint_box_restored(view);
     });
     canvas.ringwaveStop = function() {
+      stopped = true;
       observer.disconnect();
       ratio.removeEventListener('change', ratioChanged);
       removeEventListener('resize', canvas.ringwaveCheckRatio);

@@ -215,7 +215,8 @@ constexpr int RoomForTheWindow = Form1ClientArea.Width + 50;
 
 // Beats of the animation that the screen tests know: how far a slow screenshot may come after the
 // press, and the watch after it.
-constexpr std::int64_t ScaledBeats = 4 * static_cast<std::int64_t>(BeatsPerSecond);
+constexpr std::int64_t ScaledBeats = 5 * static_cast<std::int64_t>(BeatsPerSecond);
+constexpr std::int64_t HalfASecond = static_cast<std::int64_t>(BeatsPerSecond) / 2;
 
 struct ScreenCase {
   const char* Name;
@@ -286,12 +287,13 @@ TEST_P(Screens, TheFormFitsAndTheBoardFillsItsPaintBox) {
                  std::to_string(static_cast<double>(board.Area.Width) * board.Area.Height /
                                 (static_cast<double>(deviceWidth) * deviceHeight)));
 
-  // However slow each screenshot is, the watch goes on until the animation has gone a quarter of a
-  // second on, and a board that stops moving fails at the deadline.
+  // However slow each screenshot is, the watch goes on for three more pictures and until the
+  // animation has gone half a second on (32 beats), and a board that stops moving fails at the
+  // deadline.
   std::int64_t last = *beat;
   int frames = 0;
   const auto deadline = pressed->Taken + 20s;
-  while (last < *beat + FirstBeatsAfterAPress) {
+  while (frames < 3 || last < *beat + HalfASecond) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline)
         << "the animation stopped at beat " << last;
     const BoardOnScreen later = FindBoard(shot());

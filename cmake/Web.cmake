@@ -90,6 +90,9 @@ if(BUILD_TESTING)
   # The backend's picture at the device's resolution, which needs no page.
   ringwave_test(device_image_test unit SOURCES tests/web/device_image_test.cpp
     LIBRARIES ringwave_web GTest::gtest_main)
+  # The form as the page's HTML, which the site's page and the backend both write.
+  ringwave_test(form_markup_test unit SOURCES tests/web/form_markup_test.cpp
+    LIBRARIES ringwave_web ringwave_headless GTest::gtest_main)
 
   add_test(NAME web_zip_contents
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}

@@ -14,8 +14,31 @@ if(RINGWAVE_NODE_MODULES)
 endif()
 
 add_library(ringwave_web STATIC
-  platform/web/WebBackend.cpp platform/web/WebClockSource.cpp platform/web/DeviceImage.cpp)
+  platform/web/WebBackend.cpp platform/web/WebClockSource.cpp platform/web/DeviceImage.cpp
+  platform/web/FormMarkup.cpp)
 target_link_libraries(ringwave_web PUBLIC ringwave_platform)
+# The backend's calls into the page, in JavaScript of their own.
+set(page_calls ${PROJECT_SOURCE_DIR}/platform/web/PageCalls.js)
+target_link_options(ringwave_web INTERFACE "SHELL:--js-library ${page_calls}")
+set_property(TARGET ringwave_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${page_calls})
+
+# The page writer, run under node at build time: the site's pages show the main window as the
+# program builds it from its description (cmake/WritePage.cmake).
+add_executable(site_page app/main_site_page.cpp)
+target_link_libraries(site_page PRIVATE ringwave_headless_form1 ringwave_web)
+target_link_options(site_page PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+set_target_properties(site_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/page-writer)
+set(page_template ${PROJECT_SOURCE_DIR}/platform/web/index.html.in)
+# Writes PAGE from the template for the module PROGRAM.
+function(ringwave_site_page page program)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -DNODE=${NODE_JS_EXECUTABLE} -DWRITER=$<TARGET_FILE:site_page>
+            -DTEMPLATE=${page_template} -DPROGRAM=${program} -DOUTPUT=${page}
+            -P ${PROJECT_SOURCE_DIR}/cmake/WritePage.cmake
+    DEPENDS site_page ${page_template} ${PROJECT_SOURCE_DIR}/cmake/WritePage.cmake
+    COMMENT "Writing ${page}"
+    VERBATIM)
+endfunction()
 
 # The site: the module, linked to ringwave.js (the package's HTML output step fails), and a page
 # of our own.
@@ -32,20 +55,20 @@ target_link_options(ringwave PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=4194304
   -sTOTAL_STACK=262144
-  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort,onRuntimeInitialized]
+  # The page starts the module (platform/web/index.html.in): it fetches and compiles the .wasm
+  # itself, so that it can say in plain words what went wrong.
+  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort,instantiateWasm]
   -sTEXTDECODER=2)
 if(RINGWAVE_WEB_EXCEPTIONS)
   target_link_options(ringwave PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
 endif()
-set(site_pages ${site}/index.html ${site}/ringwave.ico)
-add_custom_command(OUTPUT ${site_pages}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/platform/web/index.html ${site}/index.html
+ringwave_site_page(${site}/index.html ringwave)
+add_custom_command(OUTPUT ${site}/ringwave.ico
   # The icon is the one Windows has, which the Linux build renders from the pattern.
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/ringwave.ico ${site}/ringwave.ico
-  DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/index.html ${PROJECT_SOURCE_DIR}/data/ringwave.ico
-  COMMENT "Writing the site's page and icon"
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/ringwave.ico
   VERBATIM)
-add_custom_target(site ALL DEPENDS ${site_pages})
+add_custom_target(site ALL DEPENDS ${site}/index.html ${site}/ringwave.ico)
 set(site_files index.html ringwave.js ringwave.wasm ringwave.ico)
 # The web tier's test pages, beside the site in test-pages/.
 include(${PROJECT_SOURCE_DIR}/tests/web/TestPages.cmake)
@@ -67,11 +90,14 @@ if(BUILD_TESTING)
   # The backend's picture at the device's resolution, which needs no page.
   ringwave_test(device_image_test unit SOURCES tests/web/device_image_test.cpp
     LIBRARIES ringwave_web GTest::gtest_main)
+  # The form as the page's HTML, which the site's page and the backend both write.
+  ringwave_test(form_markup_test unit SOURCES tests/web/form_markup_test.cpp
+    LIBRARIES ringwave_web ringwave_headless GTest::gtest_main)
 
   add_test(NAME web_zip_contents
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-web
-            "-DFILES=${site_files}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
+            "-DFILES=${site_files};README.txt" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
   set_tests_properties(web_zip_contents PROPERTIES LABELS web)
   # HTML, script and module together at most 100 KB gzipped.
   add_test(NAME web_site_weight
@@ -79,9 +105,13 @@ if(BUILD_TESTING)
   set_tests_properties(web_site_weight PROPERTIES LABELS web)
 endif()
 
-# The ZIP of the site, for any web server or a local one: its files and the licence.
+# The ZIP of the site, for any web server or a local one: its files, a README on how to serve
+# them, and the licence.
 list(TRANSFORM site_files PREPEND ${site}/ OUTPUT_VARIABLE site_paths)
 install(FILES ${site_paths} DESTINATION .)
+configure_file(${PROJECT_SOURCE_DIR}/platform/web/README.txt.in ${PROJECT_BINARY_DIR}/README.txt
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt OPTIONAL)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ringwave)

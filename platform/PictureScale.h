@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 namespace ringwave {
@@ -30,16 +29,10 @@ struct PictureScale {
     return static_cast<std::int32_t>(std::int64_t{devicePixel} * CanvasSize / DeviceSize);
   }
 
-  // The device pixels that show canvas pixels first to end - 1, as the first and the end.
+  // How many device pixels show canvas pixels first to end - 1.
   constexpr std::int32_t DeviceSpan(std::int32_t first, std::int32_t end) const {
     return DeviceEdge(end) - DeviceEdge(first);
   }
 };
-
-// The rule this one replaces, until every backend has moved to PictureScale: the ratio rounded
-// down, and at least one.
-inline std::int32_t WholePictureScale(double deviceRatio) {
-  return deviceRatio >= 1 ? static_cast<std::int32_t>(std::floor(deviceRatio)) : 1;
-}
 
 }  // namespace ringwave

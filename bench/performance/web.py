@@ -108,9 +108,11 @@ def wait_for(condition, what):
 def load(browser, page):
     """Loads the page afresh; returns its first paint and first contentful paint in ms."""
     browser.open("index.html")
+    # The site shows its button from the first paint, disabled until its module has started.
     wait_for(lambda: browser.driver.execute_script(
-        "return document.readyState === 'complete' && !!document.getElementById('Button1')"),
-        f"{page.name}: the page did not load")
+        "const button = document.getElementById('Button1');"
+        "return document.readyState === 'complete' && !!button && !button.disabled"),
+        f"{page.name}: the page did not start")
     paints = {}
 
     def painted():

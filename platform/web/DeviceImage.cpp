@@ -3,47 +3,52 @@
 
 #include <algorithm>
 
-#include "platform/PictureScale.h"
-
 namespace ringwave {
 
-DeviceImage::DeviceImage(const TCanvas& canvas, TColor background)
-    : canvas_(canvas), background_(WordOf(PixelOf(background))) {}
+DeviceImage::DeviceImage(const TCanvas& canvas)
+    : canvas_(canvas),
+      across_{.CanvasSize = canvas.Width(), .DeviceSize = 0},
+      down_{.CanvasSize = canvas.Height(), .DeviceSize = 0} {}
 
 bool DeviceImage::Fit(std::int32_t deviceWidth, std::int32_t deviceHeight) {
-  const std::int32_t scale =
-      std::min(WholePictureScale(static_cast<double>(deviceWidth) / canvas_.Width()),
-               WholePictureScale(static_cast<double>(deviceHeight) / canvas_.Height()));
-  const std::int32_t width = std::max(deviceWidth, canvas_.Width() * scale);
-  const std::int32_t height = std::max(deviceHeight, canvas_.Height() * scale);
-  if (scale == scale_ && width == width_ && height == height_) return false;
-  scale_ = scale;
-  width_ = width;
-  height_ = height;
-  words_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background_);
+  const std::int32_t width = std::max(deviceWidth, 1);
+  const std::int32_t height = std::max(deviceHeight, 1);
+  if (width == Width() && height == Height()) return false;
+  across_.DeviceSize = width;
+  down_.DeviceSize = height;
+  columns_.resize(static_cast<std::size_t>(width));
+  for (std::int32_t x = 0; x < width; ++x) {
+    columns_[static_cast<std::size_t>(x)] = across_.CanvasPixelAt(x);
+  }
+  words_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   return true;
 }
 
 void DeviceImage::Copy(const PixelRect& block) {
+  const PixelRect area = DeviceArea(block);
   const auto pixels = canvas_.Pixels();
   const auto canvasWidth = static_cast<std::size_t>(canvas_.Width());
-  const auto imageWidth = static_cast<std::size_t>(width_);
-  const auto scale = static_cast<std::size_t>(scale_);
-  const auto left = static_cast<std::size_t>(block.Left);
-  const auto blockWidth = static_cast<std::size_t>(block.Right - block.Left);
-  for (auto y = static_cast<std::size_t>(block.Top); y < static_cast<std::size_t>(block.Bottom);
-       ++y) {
-    const Pixel* from = pixels.data() + y * canvasWidth + left;
-    std::uint32_t* row = words_.data() + y * scale * imageWidth + left * scale;
-    std::uint32_t* to = row;
-    for (std::size_t x = 0; x < blockWidth; ++x) to = std::fill_n(to, scale, WordOf(from[x]));
-    // The block's first device row, again for each of the others.
-    for (std::size_t copy = 1; copy < scale; ++copy) std::copy(row, to, row + copy * imageWidth);
+  const auto imageWidth = static_cast<std::size_t>(Width());
+  const auto left = static_cast<std::size_t>(area.Left);
+  const auto right = static_cast<std::size_t>(area.Right);
+  std::int32_t previousRow = -1;
+  for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+    std::uint32_t* row = words_.data() + static_cast<std::size_t>(y) * imageWidth;
+    const std::int32_t canvasRow = down_.CanvasPixelAt(y);
+    if (canvasRow == previousRow) {
+      // Another device row of the same canvas row: the one above it again.
+      std::copy(row - imageWidth + left, row - imageWidth + right, row + left);
+      continue;
+    }
+    previousRow = canvasRow;
+    const Pixel* from = pixels.data() + static_cast<std::size_t>(canvasRow) * canvasWidth;
+    for (std::size_t x = left; x < right; ++x) row[x] = WordOf(from[columns_[x]]);
   }
 }
 
 PixelRect DeviceImage::DeviceArea(const PixelRect& block) const {
-  return {block.Left * scale_, block.Top * scale_, block.Right * scale_, block.Bottom * scale_};
+  return {across_.DeviceEdge(block.Left), down_.DeviceEdge(block.Top),
+          across_.DeviceEdge(block.Right), down_.DeviceEdge(block.Bottom)};
 }
 
 }  // namespace ringwave

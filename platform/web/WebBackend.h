@@ -7,11 +7,11 @@
 
 namespace ringwave {
 
-// The program in a browser, as WebAssembly: the form is a box of the page with a <canvas> for each
-// paint box and a native <button> for each button; the canvas's pixels live in the module's memory
-// and each beat puts the bounding box of what changed onto the <canvas>; the beat clock wakes
-// through a browser timer (WebClockSource.h). The browser runs the event loop: RunLoop hands it
-// the events and returns, so what main builds must outlive main.
+// The program in a browser, as WebAssembly: the form is a window of the page with a <canvas> for
+// each paint box and a native <button> for each button; the canvas's pixels live in the module's
+// memory and each beat puts the bounding box of what changed onto the <canvas>; the beat clock
+// wakes through a browser timer (WebClockSource.h). The browser runs the event loop: RunLoop hands
+// it the events and returns, so what main builds must outlive main.
 class WebBackend final : public Backend {
  public:
   WebBackend();
@@ -20,9 +20,12 @@ class WebBackend final : public Backend {
   WebBackend& operator=(const WebBackend&) = delete;
 
   // Windows' button face, as on the desktop; the page's box for the form has it too.
-  TColor WindowColour() const override;
+  static constexpr TColor WindowBackground = ButtonFaceColour;
+
+  TColor WindowColour() const override { return WindowBackground; }
   ClockSource& Clock() override;
-  // Builds the form's box at the top of the page and gives the first button the focus.
+  // Puts the form's window on the page (FormMarkup.h), in place of the one the page shows while
+  // the module starts, and gives the first button the focus.
   void Show(TForm& form) override;
   // Takes the form's box off the page; no event of it arrives afterwards.
   void Forget(TForm& form) override;
@@ -34,9 +37,9 @@ class WebBackend final : public Backend {
   // The canvas is an image (role img) labelled with the paint box's name; its description is the
   // text of a live region beside it, which this brings up to date.
   void PictureChanged(TPaintBox& box) override;
-  // Writes the message to the console as an error and shows it on the page below the form, one
-  // report at a time (a handler that failed on every beat would add 64 a second); errors meanwhile
-  // go to the console only.
+  // Writes the message to the console as an error and shows it on the page over the window's
+  // bottom, as a desktop's error dialog comes over its window, one report at a time (a handler that
+  // failed on every beat would add 64 a second); errors meanwhile go to the console only.
   void ReportError(std::string_view message) override;
 
   struct State;

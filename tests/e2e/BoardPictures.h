@@ -118,44 +118,12 @@ inline void ExpectATryCatchesThePressedBoard(
   FAIL() << "every first screenshot showed a later frame of the animation, beats" << beats;
 }
 
-// What a frame of the scaled paint box shows: the board, nearest neighbour in whole blocks from its
-// top-left corner, the rest of the paint box in the window's background.
+// What a frame of the scaled paint box shows: the frame of the animation it is, or the fault that
+// keeps it from being one.
 struct ScaledFrame {
   std::string Fault;
   std::optional<ReferenceAnimation::Place> Beat;
 };
-
-inline ScaledFrame ReadScaled(const Image& paintBox, int block, std::uint32_t background,
-                              const ReferenceAnimation& reference, std::int64_t fromBeat) {
-  const int board = PaintBox1Area.Width * block;
-  std::vector<std::uint32_t> pixels;
-  for (int y = 0; y < PaintBox1Area.Height; ++y) {
-    for (int x = 0; x < PaintBox1Area.Width; ++x) {
-      const PixelBox blockBox{.X = x * block, .Y = y * block, .Width = block, .Height = block};
-      const std::uint32_t colour = paintBox.At(blockBox.X, blockBox.Y);
-      if (!paintBox.IsUniform(blockBox, colour)) {
-        std::ostringstream fault;
-        fault << "board pixel (" << x << ", " << y << ") is not one uniform block";
-        return {.Fault = fault.str(), .Beat = std::nullopt};
-      }
-      pixels.push_back(colour);
-    }
-  }
-  for (int y = 0; y < paintBox.Height(); ++y) {
-    for (int x = 0; x < paintBox.Width(); ++x) {
-      if ((x >= board || y >= board) && paintBox.At(x, y) != background) {
-        std::ostringstream fault;
-        fault << "device pixel (" << x << ", " << y << ") beyond the board is "
-              << Hex(paintBox.At(x, y));
-        return {.Fault = fault.str(), .Beat = std::nullopt};
-      }
-    }
-  }
-  const Image boardPicture(PaintBox1Area.Width, PaintBox1Area.Height, std::move(pixels));
-  ScaledFrame frame{.Fault = "", .Beat = reference.Find(boardPicture, fromBeat)};
-  if (!frame.Beat) frame.Fault = "no frame of the animation: " + ReadPaintBox(boardPicture).Fault;
-  return frame;
-}
 
 // The board on a paint box of any number of device pixels, as the scaling rule lays it out
 // (PictureScale): each board pixel read at the centre of its block, and the first device pixel that
@@ -265,14 +233,6 @@ inline void ExpectTheSweepKeptTheRule(const std::optional<ScaledWatch>& sweep) {
   ASSERT_TRUE(sweep) << "no try watched a sweep";
   EXPECT_EQ(sweep->Fault, "");
   ::testing::Test::RecordProperty("frames", sweep->Frames);
-}
-
-// The same, for a paint box of whole blocks and a strip of background.
-inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox, int block,
-                                    std::uint32_t background, const ReferenceAnimation& reference) {
-  return WatchScaledSweep(paintBox, [&](const Image& picture, std::int64_t fromBeat) {
-    return ReadScaled(picture, block, background, reference, fromBeat);
-  });
 }
 
 }  // namespace ringwave::e2e

@@ -12,6 +12,7 @@
 #include "app/HeadlessForm1.h"
 #include "tests/e2e/AnimationWatch.h"
 #include "tests/support/ThrowingHandlers.h"
+#include "tests/web/support/ScaledPaintBox.h"
 #include "tests/web/support/WebPage.h"
 
 namespace ringwave::web {
@@ -209,45 +210,255 @@ INSTANTIATE_TEST_SUITE_P(Ways, Hiding,
                                            HidingCase{"Frozen", "frozen", true}),
                          [](const auto& instance) { return std::string(instance.param.Name); });
 
-struct RatioCase {
+// Wide enough for the window at its own size with its frame and some of the desktop beside it.
+constexpr int RoomForTheWindow = Form1ClientArea.Width + 50;
+
+// Beats of the animation that the screen tests know: how far a slow screenshot may come after the
+// press, and the watch after it.
+constexpr std::int64_t ScaledBeats = 5 * static_cast<std::int64_t>(BeatsPerSecond);
+constexpr std::int64_t HalfASecond = static_cast<std::int64_t>(BeatsPerSecond) / 2;
+
+struct ScreenCase {
   const char* Name;
-  double Ratio;
-  int Block;  // device pixels a side of one board pixel: the largest whole number within the ratio
+  BrowserScreen Screen;
 };
 
-// A browser on a screen of that ratio, as a high-DPI screen is.
-class PixelRatio : public WebPage, public ::testing::WithParamInterface<RatioCase> {
+class Screens : public WebPage, public ::testing::WithParamInterface<ScreenCase> {
  protected:
-  PixelRatio() : WebPage(GetParam().Ratio) {}
+  Screens() : WebPage(GetParam().Screen) {}
 };
 
-TEST_P(PixelRatio, BoardPixelsAreWholeUniformBlocks) {
-  const RatioCase& ratio = GetParam();
-  const ReferenceAnimation reference;
-  const PixelBox form = Form();
-  // The layout is in CSS pixels, whatever the ratio.
-  EXPECT_EQ(browser_.Rect("PaintBox1"), OnPage(PaintBox1Area, form));
+// On every screen the whole window shows and nothing scrolls sideways, the form at its own size
+// where it fits and shrunk by one factor where it does not; the canvas covers its device pixels
+// one to one. After a press (a tap on a phone) the board fills the paint box: the device pixels it
+// covers hold only black and white, and every one of them is the headless backend's picture of an
+// early beat stretched by the rule the backend draws with, and so is every picture for a second
+// after.
+TEST_P(Screens, TheFormFitsAndTheBoardFillsItsPaintBox) {
+  const BrowserScreen& screen = GetParam().Screen;
+  const PageMetrics page = browser_.Metrics();
+  EXPECT_EQ(page.PixelRatio, screen.PixelRatio);
+  EXPECT_LE(page.ScrollWidth, page.ViewportWidth) << "the page scrolls sideways";
+  const PageBox form = browser_.Box("Form1");
+  EXPECT_GE(form.X, 0);
+  EXPECT_LE(form.X + form.Width, page.ViewportWidth);
+  // What the form is shown at: its own size where the viewport has room, less otherwise.
+  const double scale = form.Width / Form1ClientArea.Width;
+  EXPECT_LE(scale, 1);
+  if (page.ViewportWidth >= RoomForTheWindow) {
+    EXPECT_EQ(scale, 1);
+  }
+  EXPECT_NEAR(form.Height, Form1ClientArea.Height * scale, 1);
+  const PageBox paintBox = browser_.Box("PaintBox1");
+  EXPECT_NEAR(paintBox.Width, PaintBox1Area.Width * scale, 1);
+  const PageBox button = browser_.Box("Button1");
+  EXPECT_NEAR(button.X - form.X, Button1Area.X * scale, 1);
+  EXPECT_NEAR(button.Y - form.Y, Button1Area.Y * scale, 1);
+  RecordProperty("form_scale", std::to_string(scale));
 
-  const auto paintBox = PaintBox();
-  const Image before = paintBox();
-  const int side = static_cast<int>(std::lround(PaintBox1Area.Width * ratio.Ratio));
-  ASSERT_EQ(before.Width(), side);
-  const std::uint32_t background = Background();
-  ASSERT_TRUE(before.IsUniform({0, 0, side, side}, background));
+  const auto [deviceWidth, deviceHeight] = browser_.CanvasSize("PaintBox1");
+  // To a CSS pixel: an emulated phone lays the box on whole CSS pixels.
+  EXPECT_NEAR(deviceWidth, paintBox.Width * page.PixelRatio, page.PixelRatio);
+  EXPECT_NEAR(deviceHeight, paintBox.Height * page.PixelRatio, page.PixelRatio);
 
-  browser_.Click("Button1");
-  ASSERT_TRUE(e2e::WaitForSnapshot(
-      paintBox, [&](const Image& picture) { return picture != before; }, e2e::PressLimit));
+  // The paint box, and a little of the form beyond it to its right and below it.
+  const PageBox around{
+      .X = paintBox.X, .Y = paintBox.Y, .Width = paintBox.Width + 2, .Height = paintBox.Height + 2};
+  const e2e::PictureSource shot = [&] { return browser_.Screenshot(around); };
+  const Image before = shot();
+  if (screen.Phone) {
+    browser_.Tap("Button1");
+  } else {
+    browser_.Click("Button1");
+  }
+  const auto pressed = e2e::WaitForSnapshot(
+      shot, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
+  ASSERT_TRUE(pressed) << "the press did not show";
 
-  const auto watch = e2e::WatchScaledSweep(paintBox, ratio.Block, background, reference);
-  EXPECT_EQ(watch.Fault, "");
-  RecordProperty("frames", watch.Frames);
+  const ScaledAnimation reference(deviceWidth, deviceHeight, ScaledBeats);
+  const BoardOnScreen board = FindBoard(pressed->Picture);
+  ASSERT_EQ(board.Fault, "");
+  EXPECT_EQ(board.Area.Width, deviceWidth);
+  EXPECT_EQ(board.Area.Height, deviceHeight);
+  const auto beat = reference.Find(board.Board);
+  ASSERT_TRUE(beat) << "the paint box shows no early frame of the animation at its device size";
+  EXPECT_LT(*beat, FirstBeatsAfterAPress);
+  RecordProperty("board_share",
+                 std::to_string(static_cast<double>(board.Area.Width) * board.Area.Height /
+                                (static_cast<double>(deviceWidth) * deviceHeight)));
+
+  // However slow each screenshot is, the watch goes on for three more pictures and until the
+  // animation has gone half a second on (32 beats), and a board that stops moving fails at the
+  // deadline.
+  std::int64_t last = *beat;
+  int frames = 0;
+  const auto deadline = pressed->Taken + 20s;
+  while (frames < 3 || last < *beat + HalfASecond) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the animation stopped at beat " << last;
+    const BoardOnScreen later = FindBoard(shot());
+    ASSERT_EQ(later.Fault, "");
+    const auto laterBeat = reference.Find(later.Board, last);
+    ASSERT_TRUE(laterBeat) << "a picture after beat " << last << " is no later frame";
+    last = *laterBeat;
+    ++frames;
+  }
+  RecordProperty("frames", frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, PixelRatio,
-                         ::testing::Values(RatioCase{"Two", 2.0, 2},
-                                           RatioCase{"OneAndAHalf", 1.5, 1}),
-                         [](const auto& instance) { return std::string(instance.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Screens,
+    ::testing::Values(ScreenCase{"OneAndAQuarter", {.PixelRatio = 1.25}},
+                      ScreenCase{"OneAndAHalf", {.PixelRatio = 1.5}},
+                      ScreenCase{"Two", {.PixelRatio = 2}}, ScreenCase{"Three", {.PixelRatio = 3}},
+                      ScreenCase{"Phone",
+                                 {.PixelRatio = 3, .Width = 390, .Height = 844, .Phone = true}},
+                      ScreenCase{"NarrowWindow", {.PixelRatio = 1, .Width = 500, .Height = 800}}),
+    [](const auto& instance) { return std::string(instance.param.Name); });
+
+// Zoomed while the pattern runs, on a screen wide enough for the form at each zoom: the device
+// pixel ratio changes, and the picture is put again at the new size, the canvas's backing store
+// the paint box's new device pixels, which the board covers in black and white, a frame of the
+// animation read at each board pixel's centre; and back at its own size. DevTools' device metrics
+// override zooms here, the one way to change the ratio of a running headless Chromium; at a
+// fractional zoom its compositor scales the canvas once more, by a pixel or two (the screens above
+// check the rule itself at fractional ratios, pixel for pixel).
+class Zoomed : public WebPage {
+ protected:
+  Zoomed() : WebPage({.PixelRatio = 1, .Width = 1600, .Height = 1500}) {}
+};
+
+TEST_F(Zoomed, ThePictureIsPutAgainAtItsNewSize) {
+  const ReferenceAnimation reference;
+  std::int64_t beat = Click(reference);
+  for (const double zoom : {2.0, 1.0}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    browser_.Zoom(zoom);
+    const PageBox paintBox = browser_.Box("PaintBox1");
+    const int side = static_cast<int>(std::lround(paintBox.Width * zoom));
+    const auto deadline = std::chrono::steady_clock::now() + StartLimit;
+    while (browser_.CanvasSize("PaintBox1") != std::pair{side, side}) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+          << "the canvas is still " << browser_.CanvasSize("PaintBox1").first << " pixels wide";
+      // Asked without a pause, the page would have no time to render, and so no resize to tell.
+      std::this_thread::sleep_for(20ms);
+    }
+    const BoardOnScreen board =
+        FindBoard(browser_.Screenshot(PageBox{.X = paintBox.X,
+                                              .Y = paintBox.Y,
+                                              .Width = paintBox.Width + 2,
+                                              .Height = paintBox.Height + 2}));
+    ASSERT_EQ(board.Fault, "");
+    EXPECT_EQ(board.Area.Width, side);
+    EXPECT_EQ(board.Area.Height, side);
+    const Image read = e2e::ReadByTheRule(board.Board).Board;
+    const auto shown = reference.Find(read, beat);
+    ASSERT_TRUE(shown) << "no later frame of the animation: " << e2e::ReadPaintBox(read).Fault;
+    beat = shown->FirstBeat;
+  }
+}
+
+// How a start fails: the server sends a file wrongly, the browser has no WebAssembly, or the page
+// is opened from a file.
+enum class StartFault { Served, NoWebAssembly, FromFile };
+
+struct StartFailureCase {
+  const char* Name;
+  StartFault Fault;
+  const char* File;  // BrowserSession::Fault, for a file served wrongly
+  const char* How;
+  // What the message says went wrong, and what it says to do.
+  const char* Happened;
+  const char* ToDo;
+};
+
+class StartFailure : public ::testing::TestWithParam<StartFailureCase> {};
+
+// Words of Emscripten's own messages, and of the runtime's, which mean nothing to a visitor.
+constexpr const char* ForDevelopers[] = {"ASSERTIONS",   "both async and sync", "Aborted",
+                                         "RuntimeError", "wasm streaming",      "undefined"};
+
+// The page says once, in a short message of its own, what went wrong and what to do, and the form
+// stays on the page with its button not ready.
+TEST_P(StartFailure, LeavesOneMessageInPlainWords) {
+  const StartFailureCase& failure = GetParam();
+  BrowserSession browser;
+  switch (failure.Fault) {
+    case StartFault::Served:
+      browser.Fault(failure.File, failure.How);
+      break;
+    case StartFault::NoWebAssembly:
+      browser.WithoutWebAssembly();
+      break;
+    case StartFault::FromFile:
+      break;
+  }
+  if (failure.Fault == StartFault::FromFile) {
+    browser.OpenFile();
+  } else {
+    browser.Open();
+  }
+  std::string message;
+  const auto deadline = std::chrono::steady_clock::now() + StartLimit;
+  while ((message = browser.Text("StartFailure").value_or("")).empty()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no message on the page";
+  }
+  RecordProperty("message", message);
+  EXPECT_NE(message.find(failure.Happened), std::string::npos) << message;
+  EXPECT_NE(message.find(failure.ToDo), std::string::npos) << message;
+  EXPECT_TRUE(browser.Disabled("Button1"));
+
+  // Whatever else the start does meanwhile, nothing more is said on the page.
+  const auto watchEnd = std::chrono::steady_clock::now() + 1s;
+  do {
+    const std::string text = browser.PageText();
+    const auto first = text.find(message);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(message, first + 1), std::string::npos) << "the message shows twice";
+    EXPECT_EQ(browser.Text("ErrorReport"), std::nullopt);
+    for (const char* words : ForDevelopers) {
+      EXPECT_EQ(text.find(words), std::string::npos) << text;
+    }
+  } while (std::chrono::steady_clock::now() < watchEnd && !HasFailure());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StartFailure,
+    ::testing::Values(
+        StartFailureCase{"ScriptMissing", StartFault::Served, "ringwave.js", "missing",
+                         "ringwave.js, is missing", "Put it back beside this page"},
+        StartFailureCase{"ScriptAsText", StartFault::Served, "ringwave.js", "type text/plain",
+                         "sends its script, ringwave.js, as text/plain",
+                         "send .js files as text/javascript"},
+        StartFailureCase{"ModuleMissing", StartFault::Served, "ringwave.wasm", "missing",
+                         "ringwave.wasm, is missing", "Put it back beside this page"},
+        StartFailureCase{"ModuleBroken", StartFault::Served, "ringwave.wasm", "broken",
+                         "ringwave.wasm, is damaged", "Copy it to the server again"},
+        StartFailureCase{"NoWebAssembly", StartFault::NoWebAssembly, "", "", "it needs WebAssembly",
+                         "Open the page in a current browser"},
+        StartFailureCase{"OpenedFromAFile", StartFault::FromFile, "", "",
+                         "cannot start from a file", "python3 -m http.server"}),
+    [](const auto& instance) { return std::string(instance.param.Name); });
+
+// Sent as anything but application/wasm, the module cannot be compiled as it streams in; the page
+// compiles it once it has all of it, and says nothing in the console.
+TEST(ModuleOfAnotherType, RunsWithoutAnErrorInTheConsole) {
+  BrowserSession browser;
+  browser.Fault("ringwave.wasm", "type application/octet-stream");
+  browser.Open();
+  ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit));
+  const PixelBox paintBox = browser.Rect("PaintBox1");
+  const e2e::PictureSource shot = [&] { return browser.Screenshot(paintBox); };
+  const Image before = shot();
+  browser.Click("Button1");
+  const auto pressed = e2e::WaitForSnapshot(
+      shot, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
+  ASSERT_TRUE(pressed) << "the press did not show";
+  EXPECT_TRUE(ReferenceAnimation().Find(pressed->Picture)) << "no frame of the animation";
+  for (const auto& message : browser.Console()) {
+    EXPECT_FALSE(message.starts_with("SEVERE") || message.starts_with("WARNING")) << message;
+  }
+}
 
 bool IsBlack(const Image& picture, int x, int y) {
   return (picture.At(x, y) & 0xFFFFFFu) == 0;
@@ -261,6 +472,7 @@ TEST(ThrowingHandler, IsReportedOnThePageAndInTheConsoleWhileTheBeatGoesOn) {
   using testing::LastTick;
   BrowserSession browser(TestPagesFromEnvironment());
   browser.Open("faulty.html");
+  ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit));
   const PixelBox paintBox = browser.Rect("PaintBox1");
   browser.Click("Button1");
 

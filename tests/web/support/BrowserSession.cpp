@@ -41,6 +41,7 @@ std::string Join(const std::vector<std::string>& words) {
 
 std::string Decimal(double number) {
   std::ostringstream text;
+  text.precision(17);
   text << number;
   return text.str();
 }
@@ -72,7 +73,7 @@ std::optional<std::string> MissingForTheWebTier() {
   return reason.empty() ? "browser-driver --check failed" : reason;
 }
 
-BrowserSession::BrowserSession(const std::filesystem::path& site, double pixelRatio) {
+BrowserSession::BrowserSession(const std::filesystem::path& site, const BrowserScreen& screen) {
   std::array<int, 2> commands{};
   std::array<int, 2> replies{};
   // Only the driver's ends are inherited; ours are closed in the child.
@@ -84,12 +85,23 @@ BrowserSession::BrowserSession(const std::filesystem::path& site, double pixelRa
   commands_ = commands[1];
   replies_ = replies[0];
   try {
-    driver_ = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{Driver().string(), "--site", site.string(), "--output",
-                                 scratch_.Path().string(), "--commands",
-                                 std::to_string(commands[0]), "--replies",
-                                 std::to_string(replies[1]), "--pixel-ratio", Decimal(pixelRatio)},
-        e2e::EnvironmentChanges{}, scratch_ / "driver.txt");
+    std::vector<std::string> command{
+        Driver().string(),
+        "--site",
+        site.string(),
+        "--output",
+        scratch_.Path().string(),
+        "--commands",
+        std::to_string(commands[0]),
+        "--replies",
+        std::to_string(replies[1]),
+        "--pixel-ratio",
+        Decimal(screen.PixelRatio),
+        "--window",
+        std::to_string(screen.Width) + "x" + std::to_string(screen.Height)};
+    if (screen.Phone) command.emplace_back("--phone");
+    driver_ = std::make_unique<e2e::ChildProcess>(command, e2e::EnvironmentChanges{},
+                                                  scratch_ / "driver.txt");
   } catch (...) {
     close(commands[0]);
     close(replies[1]);
@@ -158,6 +170,22 @@ void BrowserSession::Open(const std::string& page) {
   Command("open " + page);
 }
 
+void BrowserSession::OpenFile(const std::string& page) {
+  Command("openfile " + page);
+}
+
+void BrowserSession::Fault(const std::string& file, const std::string& how) {
+  Command("fault " + file + " " + how);
+}
+
+void BrowserSession::Zoom(double zoom) {
+  Command("zoom " + Decimal(zoom));
+}
+
+void BrowserSession::WithoutWebAssembly() {
+  Command("nowasm");
+}
+
 std::string BrowserSession::Title() {
   return Command("title");
 }
@@ -175,6 +203,47 @@ PixelBox BrowserSession::Rect(const std::string& id) {
     return static_cast<int>(value);
   };
   return {.X = whole(x), .Y = whole(y), .Width = whole(width), .Height = whole(height)};
+}
+
+PageBox BrowserSession::Box(const std::string& id) {
+  std::istringstream words(Command("rect " + id));
+  PageBox box;
+  words >> box.X >> box.Y >> box.Width >> box.Height;
+  if (!words) throw std::runtime_error("no rectangle for " + id);
+  return box;
+}
+
+PageMetrics BrowserSession::Metrics() {
+  std::istringstream words(Command("page"));
+  PageMetrics metrics;
+  words >> metrics.PixelRatio >> metrics.ViewportWidth >> metrics.ViewportHeight >>
+      metrics.ScrollWidth;
+  if (!words) throw std::runtime_error("no metrics of the page");
+  return metrics;
+}
+
+std::pair<int, int> BrowserSession::CanvasSize(const std::string& id) {
+  std::istringstream words(Command("canvas " + id));
+  std::pair<int, int> size;
+  words >> size.first >> size.second;
+  if (!words) throw std::runtime_error("no canvas " + id);
+  return size;
+}
+
+bool BrowserSession::Disabled(const std::string& id) {
+  return Command("disabled " + id) == "true";
+}
+
+bool BrowserSession::WaitUntilEnabled(const std::string& id, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (Disabled(id)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+  }
+  return true;
+}
+
+std::string BrowserSession::PageText() {
+  return Command("pagetext");
 }
 
 std::string BrowserSession::Role(const std::string& id) {
@@ -209,13 +278,24 @@ void BrowserSession::Click(const std::string& id) {
   Command("click " + id);
 }
 
+void BrowserSession::Tap(const std::string& id) {
+  Command("tap " + id);
+}
+
 void BrowserSession::PressKey(const std::string& key) {
   Command("key " + key);
 }
 
 Image BrowserSession::Screenshot(PixelBox page) {
-  const std::string path = Command(Join({"shot", std::to_string(page.X), std::to_string(page.Y),
-                                         std::to_string(page.Width), std::to_string(page.Height)}));
+  return Screenshot(PageBox{.X = static_cast<double>(page.X),
+                            .Y = static_cast<double>(page.Y),
+                            .Width = static_cast<double>(page.Width),
+                            .Height = static_cast<double>(page.Height)});
+}
+
+Image BrowserSession::Screenshot(PageBox page) {
+  const std::string path = Command(
+      Join({"shot", Decimal(page.X), Decimal(page.Y), Decimal(page.Width), Decimal(page.Height)}));
   QImage picture(QString::fromStdString(path));
   if (picture.isNull()) throw std::runtime_error("cannot read the screenshot " + path);
   picture = picture.convertToFormat(QImage::Format_RGB32);

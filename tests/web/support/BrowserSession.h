@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/support/ChildProcess.h"
@@ -27,26 +28,74 @@ std::filesystem::path SiteFromEnvironment();
 // runs the form whose handlers throw.
 std::filesystem::path TestPagesFromEnvironment();
 
+// The screen the browser shows pages on: a window of that many CSS pixels, each that many device
+// pixels; a phone (chromedriver's mobile emulation: the page sees a phone's screen of that size and
+// ratio, with touch) where Phone is set.
+struct BrowserScreen {
+  double PixelRatio = 1;
+  int Width = 800;
+  int Height = 800;
+  bool Phone = false;
+};
+
+// A box of the page in CSS pixels, with the fractions its layout has.
+struct PageBox {
+  double X = 0;
+  double Y = 0;
+  double Width = 0;
+  double Height = 0;
+};
+
+// What the page knows of the screen: its device pixel ratio, the viewport's size and how wide the
+// page is, which is more than the viewport where it scrolls sideways (CSS pixels).
+struct PageMetrics {
+  double PixelRatio = 0;
+  int ViewportWidth = 0;
+  int ViewportHeight = 0;
+  int ScrollWidth = 0;
+};
+
 // One headless Chromium showing pages of the site, served over HTTP on 127.0.0.1, reached only as a
 // user's browser is: real input, screenshots of what the page shows, and what the browser knows of
 // the page's layout, roles and console. tests/web/browser-driver does the driving; everything it
 // starts ends with this.
 class BrowserSession {
  public:
-  // Starts the browser on the folder's pages (by default the site's), on a screen of that many
-  // device pixels a CSS pixel. Throws std::runtime_error, with the driver's output, when it cannot.
+  // Starts the browser on the folder's pages (by default the site's), on that screen. Throws
+  // std::runtime_error, with the driver's output, when it cannot.
   explicit BrowserSession(const std::filesystem::path& site = SiteFromEnvironment(),
-                          double pixelRatio = 1);
+                          const BrowserScreen& screen = {});
   BrowserSession(const BrowserSession&) = delete;
   BrowserSession& operator=(const BrowserSession&) = delete;
   ~BrowserSession();
 
   // Loads a page of the site afresh.
   void Open(const std::string& page = "index.html");
+  // Loads it from the file system, as a user who opens the file does.
+  void OpenFile(const std::string& page = "index.html");
+  // From now on the server sends the site's file so: "missing", "type TYPE", "broken" (cut short)
+  // or "none" (as it is).
+  void Fault(const std::string& file, const std::string& how);
+  // The page zoomed to that many times its size, as a user zooms it: so many more device pixels
+  // a CSS pixel, and fewer CSS pixels in the viewport.
+  void Zoom(double zoom);
+  // Pages loaded from now on run without WebAssembly.
+  void WithoutWebAssembly();
 
   std::string Title();
-  // The element's box in CSS pixels of the page.
+  // The element's box in CSS pixels of the page; a box with fractions fails.
   PixelBox Rect(const std::string& id);
+  // The same, fractions and all.
+  PageBox Box(const std::string& id);
+  PageMetrics Metrics();
+  // The canvas's backing store, in its pixels: width and height.
+  std::pair<int, int> CanvasSize(const std::string& id);
+  bool Disabled(const std::string& id);
+  // Waits until the element is enabled, as the page's buttons are once its module has started;
+  // false when it is not within the limit.
+  bool WaitUntilEnabled(const std::string& id, std::chrono::seconds limit);
+  // All the page's text as it shows it, its lines joined by " | ".
+  std::string PageText();
   std::string Role(const std::string& id);
   std::string Label(const std::string& id);
   // The element's accessible description as the browser computes it; empty for none.
@@ -63,12 +112,15 @@ class BrowserSession {
   Focus Focused();
 
   void Click(const std::string& id);
+  // A touch on the element, as a finger taps it.
+  void Tap(const std::string& id);
   // "Space", "Enter" or "Tab", to the focused element.
   void PressKey(const std::string& key);
 
   // What the page shows in a box of CSS pixels, in device pixels: at a pixel ratio of 2 a box of
   // 450 x 450 CSS pixels gives 900 x 900.
   Image Screenshot(PixelBox page);
+  Image Screenshot(PageBox page);
 
   // "tab": another tab comes to the front. "frozen": the page is frozen as well, as the browser
   // freezes a throttled background tab, its timers stopped.

@@ -21,6 +21,9 @@ using e2e::PaintBox1Area;
 using e2e::ReferenceAnimation;
 using e2e::WatchedFrame;
 
+// A module starts in well under a second; the limit is for a busy machine.
+inline constexpr std::chrono::seconds StartLimit{30};
+
 // A box of the form's client area, in CSS pixels of the page: #Form1 is the client area.
 inline PixelBox OnPage(PixelBox withinForm, PixelBox form) {
   return {.X = form.X + withinForm.X,
@@ -33,9 +36,15 @@ inline PixelBox OnPage(PixelBox withinForm, PixelBox form) {
 // timing one, web_beat_rate_test).
 class WebPage : public ::testing::Test {
  protected:
-  explicit WebPage(double pixelRatio = 1) : browser_(SiteFromEnvironment(), pixelRatio) {}
+  explicit WebPage(const BrowserScreen& screen = {}) : browser_(SiteFromEnvironment(), screen) {}
 
-  void SetUp() override { browser_.Open(); }
+  // The page shows the form from its first paint, its button disabled until the module has
+  // started.
+  void SetUp() override {
+    browser_.Open();
+    ASSERT_TRUE(browser_.WaitUntilEnabled("Button1", StartLimit))
+        << "the module did not start within " << StartLimit.count() << " s";
+  }
 
   // Every page of the site runs without a console error.
   void TearDown() override {

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Writes, for the site's page, what it shows while the module starts (cmake/WritePage.cmake): the
+// program's own main window, built from its description as the program builds it, as the web
+// backend puts it on the page (FormMarkup.h), but with its buttons not ready. "title" writes the
+// window's caption, "form" the window. Run under node at build time.
+#include <iostream>
+#include <string_view>
+
+#include "app/HeadlessForm1.h"
+#include "platform/web/FormMarkup.h"
+#include "platform/web/WebBackend.h"
+
+int main(int argc, char** argv) {
+  const std::string_view what = argc == 2 ? argv[1] : "";
+  const ringwave::HeadlessForm1 run;
+  if (what == "title") {
+    std::cout << run.Form().Caption;
+  } else if (what == "form") {
+    std::cout << ringwave::FormMarkup(run.Form(), ringwave::WebBackend::WindowBackground,
+                                      ringwave::Readiness::Starting);
+  } else {
+    std::cerr << "usage: site_page title|form\n";
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,19 @@
+# SPDX-License-Identifier: MIT
+# Writes a page of the site from its template (platform/web/index.html.in): the main window as the
+# program builds it, written by the page writer (app/main_site_page.cpp, run under node), and the
+# name of the module that the page starts.
+#   cmake -DNODE=node -DWRITER=site_page.js -DTEMPLATE=index.html.in -DPROGRAM=ringwave
+#         -DOUTPUT=site/index.html -P WritePage.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(part IN ITEMS TITLE FORM)
+  string(TOLOWER ${part} argument)
+  execute_process(COMMAND ${NODE} --no-experimental-fetch ${WRITER} ${argument}
+                  OUTPUT_VARIABLE ${part} ERROR_VARIABLE error RESULT_VARIABLE failed)
+  # node ends what the module wrote with a newline.
+  string(STRIP "${${part}}" ${part})
+  if(failed OR "${${part}}" STREQUAL "")
+    message(FATAL_ERROR "the page writer wrote no ${argument}: ${error}")
+  endif()
+endforeach()
+configure_file(${TEMPLATE} ${OUTPUT}.part @ONLY)
+file(RENAME ${OUTPUT}.part ${OUTPUT})

@@ -3,8 +3,10 @@
 # parts: the backend over the Windows API, ringwave.exe with its resources, the unit tests that need
 # no Qt (run through Wine when cross-built) and the ZIP package.
 
-# Everything static: the program and its tests need no DLL beyond those of Windows itself.
-add_link_options(-static)
+# Everything static: the program and its tests need no DLL beyond those of Windows itself. The
+# linker leaves the time stamp of the PE header 0, so that the program is the same bytes from any
+# build of one commit.
+add_link_options(-static LINKER:--no-insert-timestamp)
 
 # The backend in the parts the Qt one has: the window and its loop, the paint box's view, the clock
 # source, the error report, DPI.
@@ -104,4 +106,4 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ringwave)
 set(CPACK_PACKAGE_FILE_NAME ringwave-${PROJECT_VERSION}-windows-x86_64)
 set(CPACK_STRIP_FILES ON)
-include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/ZipPackage.cmake)

@@ -109,11 +109,15 @@ endif()
 # them, and the licence.
 list(TRANSFORM site_files PREPEND ${site}/ OUTPUT_VARIABLE site_paths)
 install(FILES ${site_paths} DESTINATION .)
-configure_file(${PROJECT_SOURCE_DIR}/platform/web/README.txt.in ${PROJECT_BINARY_DIR}/README.txt
-               @ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/VersionedText.cmake)
+ringwave_versioned_text(${PROJECT_SOURCE_DIR}/platform/web/README.txt.in ${PROJECT_VERSION}
+                        readme_text)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/README.txt CONTENT "${readme_text}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/platform/web/README.txt.in)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt OPTIONAL)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ringwave)
 set(CPACK_PACKAGE_FILE_NAME ringwave-${PROJECT_VERSION}-web)
-include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/ZipPackage.cmake)

@@ -3,8 +3,10 @@
 # parts: the backend over the Windows API, ringwave.exe with its resources, the unit tests that need
 # no Qt (run through Wine when cross-built) and the ZIP package.
 
-# Everything static: the program and its tests need no DLL beyond those of Windows itself.
-add_link_options(-static)
+# Everything static: the program and its tests need no DLL beyond those of Windows itself. The
+# linker leaves the time stamp of the PE header 0, so that the program is the same bytes from any
+# build of one commit.
+add_link_options(-static LINKER:--no-insert-timestamp)
 
 # The backend in the parts the Qt one has: the window and its loop, the paint box's view, the clock
 # source, the error report, DPI.
@@ -29,7 +31,17 @@ target_compile_definitions(ringwave_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND
 # The program icon is the pattern itself. data/ringwave.ico is rendered by the Linux build's capture
 # tool (target windows-icon there) and committed, so a build on Windows needs no Qt.
 set(RINGWAVE_ICON_FILE ${PROJECT_SOURCE_DIR}/data/ringwave.ico)
-set(RINGWAVE_MANIFEST_FILE ${PROJECT_SOURCE_DIR}/platform/win32/ringwave.exe.manifest)
+# The manifest and the ZIP's read-me show the project's version.
+include(${CMAKE_CURRENT_LIST_DIR}/VersionedText.cmake)
+set(RINGWAVE_MANIFEST_FILE ${PROJECT_BINARY_DIR}/ringwave.exe.manifest)
+set(RINGWAVE_README_FILE ${PROJECT_BINARY_DIR}/README.txt)
+foreach(file IN ITEMS RINGWAVE_MANIFEST_FILE RINGWAVE_README_FILE)
+  cmake_path(GET ${file} FILENAME name)
+  set(template ${PROJECT_SOURCE_DIR}/platform/win32/${name}.in)
+  ringwave_versioned_text(${template} ${PROJECT_VERSION} text)
+  file(CONFIGURE OUTPUT ${${file}} CONTENT "${text}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
+endforeach()
 configure_file(platform/win32/ringwave.rc.in ${PROJECT_BINARY_DIR}/ringwave.rc @ONLY)
 set_source_files_properties(${PROJECT_BINARY_DIR}/ringwave.rc PROPERTIES
   OBJECT_DEPENDS "${RINGWAVE_ICON_FILE};${RINGWAVE_MANIFEST_FILE}")
@@ -89,9 +101,9 @@ endif()
 # The ZIP for Windows users: ringwave.exe, the licence and a short read-me.
 install(TARGETS ringwave RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt OPTIONAL)
-install(FILES ${PROJECT_SOURCE_DIR}/platform/win32/README.txt DESTINATION .)
+install(FILES ${RINGWAVE_README_FILE} DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ringwave)
 set(CPACK_PACKAGE_FILE_NAME ringwave-${PROJECT_VERSION}-windows-x86_64)
 set(CPACK_STRIP_FILES ON)
-include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/ZipPackage.cmake)

@@ -18,6 +18,6 @@ export RINGWAVE_SOAK_BEATS=${RINGWAVE_SOAK_BEATS:-1000000}
 export RINGWAVE_WINDOW_SOAK_SECONDS=${RINGWAVE_WINDOW_SOAK_SECONDS:-60}
 
 export RINGWAVE_TEST_TIME_FACTOR=3
-export RINGWAVE_TEST_LEAVE_OUT='windows|web|package'
+export RINGWAVE_TEST_LEAVE_OUT='windows|web|package|reproducible'
 
 RINGWAVE_TEST_PRESET=asan exec "$root/scripts/test.sh" "$@"

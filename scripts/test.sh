@@ -21,7 +21,7 @@ cd "$root"
 # A test's time limit in seconds, by its tier; a tier not named here has the default. A test may
 # set a limit of its own (TIMEOUT), as the tiers' cross builds do.
 declare -A tier_limit=([unit]=300 [gui]=300 [timing]=300 [e2e]=600 [wayland]=600 [a11y]=600
-  [package]=600)
+  [package]=600 [reproducible]=1800)
 default_limit=900
 time_factor=${RINGWAVE_TEST_TIME_FACTOR:-1}
 leave_out=${RINGWAVE_TEST_LEAVE_OUT:-}

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The release notes agree with the project: the newest release in CHANGELOG.md and in the AppStream
-# metainfo is the project's version, on the same day.
-# Run as: cmake -DVERSION=... -DCHANGELOG=... -DMETAINFO=... -P this file
+# metainfo is the project's version, on the same day; the Windows manifest and the Windows and web
+# read-mes show it, filled in from their templates, which write no version by hand.
+# Run as: cmake -DVERSION=... -DCHANGELOG=... -DMETAINFO=... -DSOURCE_DIR=<the project's root>
+#   -P this file
 file(READ "${CHANGELOG}" changelog)
 if(NOT changelog MATCHES "\n## ([^ \n]+) \\(([0-9-]+)\\)")
   message(FATAL_ERROR "${CHANGELOG} has no \"## version (date)\" heading")
@@ -26,4 +28,26 @@ if(NOT changelog_date STREQUAL metainfo_date)
   message(FATAL_ERROR "${VERSION} was released on ${changelog_date} says the changelog, "
                       "on ${metainfo_date} says the metainfo")
 endif()
-message(STATUS "release ${VERSION} of ${changelog_date} in the changelog and the metainfo")
+# Filled in with the project's version, and with another one, each template shows that version: so
+# it is the template's placeholder that shows it, not a version written by hand.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/VersionedText.cmake)
+foreach(version IN ITEMS ${VERSION} 98.76.54)
+  # template|what its text shows
+  set(versioned
+    "platform/win32/ringwave.exe.manifest.in|<assemblyIdentity type=\"win32\" name=\"ringwave\" version=\"${version}.0\""
+    "platform/win32/README.txt.in|ringwave ${version} for Windows"
+    "platform/web/README.txt.in|ringwave ${version} for the web")
+  foreach(entry IN LISTS versioned)
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(GET entry 1 shows)
+    ringwave_versioned_text(${SOURCE_DIR}/${name} ${version} text)
+    string(FIND "${text}" "${shows}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${SOURCE_DIR}/${name} filled in with ${version} does not show it: "
+                          "no \"${shows}\"")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "release ${VERSION} of ${changelog_date} in the changelog and the metainfo, "
+               "shown by the Windows manifest and the Windows and web read-mes")

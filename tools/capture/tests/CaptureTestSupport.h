@@ -51,9 +51,32 @@ struct ToolResult {
 };
 
 // Runs the built ringwave-capture with these arguments, in the scratch directory, after the shell
-// commands of setup (limits such as ulimit, which the tool inherits).
+// commands of setup (limits such as ulimit, which the tool inherits), through the command words of
+// prefix (setpriv, unshare), which end by running the command that follows them.
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
-                          const ScratchDirectory& scratch, const std::string& setup = {});
+                          const ScratchDirectory& scratch, const std::string& setup = {},
+                          const std::vector<std::string>& prefix = {});
+
+// Runs the tool with its standard output sent where redirect says (">/dev/full", ">&-",
+// "| head -c 10"), and what it says on standard error; the exit code is the tool's own.
+ToolResult RunCaptureToolWithOutput(const std::vector<std::string>& arguments,
+                                    const std::string& redirect, const ScratchDirectory& scratch,
+                                    const std::string& setup = {});
+
+// The argument quoted for the shell.
+std::string ShellQuoted(const std::string& argument);
+
+// The tool run as nobody, with no group: a user for whom /dev and /work are not writable.
+inline const std::vector<std::string> AsNobody{"setpriv", "--reuid=65534", "--regid=65534",
+                                               "--clear-groups"};
+// The tool run in a mount namespace of its own with an empty /proc: no /proc/self/fd.
+inline const std::vector<std::string> WithoutProc{
+    "unshare", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
+// Why the tool cannot run in a mount namespace of its own here, or nothing when it can.
+std::string WhyNoMountNamespace();
+
+// The file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& path);
 
 // The arguments as this user can write none of them: a scratch directory's "locked", which its
 // owner may only read, holds against everyone but root; for root each "locked/" becomes "file/",

@@ -7,11 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include "tools/capture/tests/CaptureTestSupport.h"
 
@@ -86,51 +83,6 @@ void ExpectOutput(const OutputKind& kind, const Contents& got) {
   EXPECT_NE(bytes.find("matroska"), std::string::npos);
   EXPECT_GT(bytes.size(), reference.begin()->second.size() * 9 / 10);
 }
-
-// Reads a FIFO to its end on a thread of its own, as a reader in a pipeline does.
-class FifoReader {
- public:
-  explicit FifoReader(fs::path fifo) : fifo_(std::move(fifo)) {
-    reader_ = std::thread([this] {
-      const int descriptor = open(fifo_.c_str(), O_RDONLY | O_CLOEXEC);
-      if (descriptor < 0) {
-        done_ = true;
-        return;
-      }
-      char chunk[65536];
-      for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;) {
-        bytes_.append(chunk, static_cast<std::size_t>(got));
-      }
-      close(descriptor);
-      done_ = true;
-    });
-  }
-  ~FifoReader() { Finish(); }
-  FifoReader(const FifoReader&) = delete;
-  FifoReader& operator=(const FifoReader&) = delete;
-
-  // What the reader got, once the writer is gone. A reader the tool never wrote to is let go by
-  // a writer that opens and closes at once, once the reader is there to meet it.
-  const std::string& Finish() {
-    if (!reader_.joinable()) return bytes_;
-    while (!done_) {
-      const int release = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (release >= 0) {
-        close(release);
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    reader_.join();
-    return bytes_;
-  }
-
- private:
-  fs::path fifo_;
-  std::string bytes_;
-  std::atomic<bool> done_ = false;
-  std::thread reader_;
-};
 
 enum class Outcome {
   Written,      // exit 0; the output under its name holds the reference's bytes

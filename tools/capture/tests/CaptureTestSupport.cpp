@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "tools/capture/tests/CaptureTestSupport.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -109,6 +111,39 @@ ToolResult RunCaptureToolWithOutput(const std::vector<std::string>& arguments,
   result.ExitCode = std::stoi(status);
   result.Error = Contents(streams / "err");
   return result;
+}
+
+FifoReader::FifoReader(std::filesystem::path fifo) : fifo_(std::move(fifo)) {
+  reader_ = std::thread([this] {
+    const int descriptor = open(fifo_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+      char chunk[65536];
+      for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;) {
+        bytes_.append(chunk, static_cast<std::size_t>(got));
+        bytesRead_ = bytes_.size();
+      }
+      close(descriptor);
+    }
+    done_ = true;
+  });
+}
+
+FifoReader::~FifoReader() {
+  Finish();
+}
+
+const std::string& FifoReader::Finish() {
+  if (!reader_.joinable()) return bytes_;
+  while (!done_) {
+    const int release = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (release >= 0) {
+      close(release);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  reader_.join();
+  return bytes_;
 }
 
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path) {

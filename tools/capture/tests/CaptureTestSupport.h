@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -83,6 +85,28 @@ std::string FileBytes(const std::filesystem::path& path);
 // under the regular file "file", where no one can create anything.
 std::vector<std::string> WhereThisUserCannotWrite(std::vector<std::string> arguments,
                                                   const ScratchDirectory& scratch);
+
+// Reads a FIFO to its end on a thread of its own, as a reader in a pipeline does.
+class FifoReader {
+ public:
+  explicit FifoReader(std::filesystem::path fifo);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // How many bytes it has read so far; from any thread.
+  std::size_t BytesRead() const { return bytesRead_; }
+  // What the reader got, once the writer is gone. A reader the tool never wrote to is let go by
+  // a writer that opens and closes at once, once the reader is there to meet it.
+  const std::string& Finish();
+
+ private:
+  std::filesystem::path fifo_;
+  std::string bytes_;
+  std::atomic<std::size_t> bytesRead_ = 0;
+  std::atomic<bool> done_ = false;
+  std::thread reader_;
+};
 
 // A PNG file's pixels as 0xFFRRGGBB, row by row; empty when it cannot be read.
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path);

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <thread>
 
 #include "tools/capture/tests/CaptureTestSupport.h"
@@ -124,6 +123,21 @@ bool HasFileStarting(const fs::path& directory, const std::string& start) {
   return false;
 }
 
+// The beat the stop line names, when the error is that one line for this signal, else none: "...
+// stopped by SIGTERM at beat B of 2000000000, no file written", and what went to a FIFO.
+std::optional<std::int64_t> StoppedBeat(const std::string& error, int signal, bool toFifo) {
+  const auto start =
+      "ringwave-capture: stopped by SIG" + std::string(sigabbrev_np(signal)) + " at beat ";
+  const std::string end = std::string(" of 2000000000, no file written") +
+                          (toFifo ? "; part of the run went to fifo.csv" : "") + "\n";
+  if (!error.starts_with(start) || !error.ends_with(end)) return std::nullopt;
+  const auto digits = error.substr(start.size(), error.size() - start.size() - end.size());
+  if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return std::stoll(digits);
+}
+
 struct SignalCase {
   std::string Name;
   int Signal;
@@ -214,13 +228,7 @@ TEST_P(CaptureSignalTest, RemovesWhatItMadeSaysWhereItStoppedAndExitsWith128Plus
   } else {
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 128 + row.Signal);
-    const std::regex line(
-        "ringwave-capture: stopped by SIG(TERM|INT|HUP) at beat [0-9]+ of "
-        "2000000000, no file written(; part of the run went to fifo.csv)?\n");
-    EXPECT_TRUE(std::regex_match(error, line)) << error;
-    EXPECT_NE(error.find("stopped by SIG" + std::string(sigabbrev_np(row.Signal)) + " at"),
-              std::string::npos)
-        << error;
+    EXPECT_TRUE(StoppedBeat(error, row.Signal, reader.has_value())) << error;
   }
   EXPECT_EQ(scratch.Entries(), before);
   if (!row.Existing.empty()) {
@@ -231,12 +239,11 @@ TEST_P(CaptureSignalTest, RemovesWhatItMadeSaysWhereItStoppedAndExitsWith128Plus
     // What the reader got is the start of the trace, up to where the run stopped: the rows of
     // the beat it was serving may have gone out too.
     const auto got = reader->Finish();
-    std::smatch beat;
-    ASSERT_TRUE(std::regex_search(error, beat, std::regex("at beat ([0-9]+)")));
+    const auto beat = StoppedBeat(error, row.Signal, true);
+    ASSERT_TRUE(beat);
     const ScratchDirectory reference;
-    const auto result = RunCaptureTool(
-        {"--beats", std::to_string(std::stoll(beat[1].str()) + 1), "--trace", "trace.csv"},
-        reference);
+    const auto result =
+        RunCaptureTool({"--beats", std::to_string(*beat + 1), "--trace", "trace.csv"}, reference);
     ASSERT_EQ(result.ExitCode, 0) << result.Error;
     const auto whole = FileBytes(reference / "trace.csv");
     EXPECT_GT(got.size(), 0u);

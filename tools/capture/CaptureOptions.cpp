@@ -11,6 +11,7 @@
 #include "app/Version.h"
 #include "tools/capture/IconSides.h"
 #include "tools/capture/TraceWriter.h"
+#include "tools/capture/WriteError.h"
 
 namespace ringwave::capture {
 
@@ -188,7 +189,8 @@ std::string VideoProblem(const std::filesystem::path& path, std::optional<std::i
   if (format == nullptr) {
     const auto extension = path.extension().string();
     return "--video: " +
-           (extension.empty() ? "a name without an extension" : "'" + extension + "'") +
+           (extension.empty() ? "a name without an extension"
+                              : "'" + PrintableName(extension) + "'") +
            " is no video format of this tool's (" + FormatNames() + ")";
   }
   if (encoders(*format).empty()) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,7 +144,7 @@ struct SignalCase {
   int Signal;
   std::vector<std::string> Outputs;  // after the endless run's beats
   // How the test sees that the write has begun.
-  enum class Begun { UnnamedFile, NamedTemporary, Frame, Reader } Sign;
+  enum class Begun { UnnamedFile, NamedTemporary, Frame, Reader, StalledReader } Sign;
   std::vector<std::string> Prefix = {};
   // An existing file of that name, which a stopped run must leave as it was.
   std::string Existing = {};
@@ -170,6 +171,11 @@ const SignalCase SignalCases[] = {
      {},
      "trace.csv"},
     {"TermDuringTraceToAFifo", SIGTERM, {"--trace", "fifo.csv"}, SignalCase::Begun::Reader},
+    // The reader opened the FIFO and reads nothing: the tool waits in a write that never ends.
+    {"IntWhileAWriteWaitsOnAFifo",
+     SIGINT,
+     {"--trace", "fifo.csv"},
+     SignalCase::Begun::StalledReader},
     {"HupWithoutProcNamedTemporary",
      SIGHUP,
      {"--trace", "trace.csv"},
@@ -190,9 +196,14 @@ TEST_P(CaptureSignalTest, RemovesWhatItMadeSaysWhereItStoppedAndExitsWith128Plus
   const std::string older = "an older trace\n";
   if (!row.Existing.empty()) std::ofstream(scratch / row.Existing) << older;
   std::optional<FifoReader> reader;
-  if (row.Sign == SignalCase::Begun::Reader) {
+  int stalled = -1;
+  if (row.Sign == SignalCase::Begun::Reader || row.Sign == SignalCase::Begun::StalledReader) {
     mkfifo((scratch / "fifo.csv").c_str(), 0644);
-    reader.emplace(scratch / "fifo.csv");
+  }
+  if (row.Sign == SignalCase::Begun::Reader) reader.emplace(scratch / "fifo.csv");
+  if (row.Sign == SignalCase::Begun::StalledReader) {
+    stalled = open((scratch / "fifo.csv").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(stalled, 0);
   }
   const auto before = scratch.Entries();
 
@@ -210,6 +221,12 @@ TEST_P(CaptureSignalTest, RemovesWhatItMadeSaysWhereItStoppedAndExitsWith128Plus
         return HasFileStarting(scratch.Path(), "frame-");
       case SignalCase::Begun::Reader:
         return reader->BytesRead() > 0;
+      case SignalCase::Begun::StalledReader: {
+        // The pipe is full: the tool's next write waits.
+        int queued = 0;
+        return ioctl(stalled, FIONREAD, &queued) == 0 && queued > 0 &&
+               queued >= fcntl(stalled, F_GETPIPE_SZ);
+      }
     }
     return false;
   };
@@ -228,8 +245,9 @@ TEST_P(CaptureSignalTest, RemovesWhatItMadeSaysWhereItStoppedAndExitsWith128Plus
   } else {
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 128 + row.Signal);
-    EXPECT_TRUE(StoppedBeat(error, row.Signal, reader.has_value())) << error;
+    EXPECT_TRUE(StoppedBeat(error, row.Signal, reader.has_value() || stalled >= 0)) << error;
   }
+  if (stalled >= 0) close(stalled);
   EXPECT_EQ(scratch.Entries(), before);
   if (!row.Existing.empty()) {
     EXPECT_EQ(FileBytes(scratch / row.Existing), older);

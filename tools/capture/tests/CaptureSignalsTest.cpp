@@ -176,11 +176,11 @@ const SignalCase SignalCases[] = {
      SIGINT,
      {"--trace", "fifo.csv"},
      SignalCase::Begun::StalledReader},
-    {"HupWithoutProcNamedTemporary",
+    {"HupWithoutProcFdNamedTemporary",
      SIGHUP,
      {"--trace", "trace.csv"},
      SignalCase::Begun::NamedTemporary,
-     WithoutProc},
+     WithoutProcFd},
     // No tool can catch it; with O_TMPFILE it still leaves nothing that can be seen.
     {"KillDuringTrace", SIGKILL, {"--trace", "trace.csv"}, SignalCase::Begun::UnnamedFile},
 };

@@ -136,6 +136,11 @@ const Target Targets[] = {
     {"NewName",
      [](const ScratchDirectory&, const OutputKind& kind) { return NamedWith("out", kind); },
      Outcome::Written, Outcome::Written},
+    // Without /proc/self/fd the unnamed file could not be given its name: a short hidden name
+    // stands in while it is written.
+    {"NewNameWithoutProcFd",
+     [](const ScratchDirectory&, const OutputKind& kind) { return NamedWith("out", kind); },
+     Outcome::Written, Outcome::Written, "", WithoutProcFd, WhyNoMountNamespace},
     {"ExistingFile",
      [](const ScratchDirectory& scratch, const OutputKind& kind) {
        const auto name = NamedWith("out", kind);

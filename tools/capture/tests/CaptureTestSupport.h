@@ -71,9 +71,10 @@ std::string ShellQuoted(const std::string& argument);
 // The tool run as nobody, with no group: a user for whom /dev and /work are not writable.
 inline const std::vector<std::string> AsNobody{"setpriv", "--reuid=65534", "--regid=65534",
                                                "--clear-groups"};
-// The tool run in a mount namespace of its own with an empty /proc: no /proc/self/fd.
-inline const std::vector<std::string> WithoutProc{
-    "unshare", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
+// The tool run in a mount namespace of its own where its /proc/self/fd is empty (the shell's pid
+// is the tool's, which it execs), and the rest of /proc, which the sanitizers read, is there.
+inline const std::vector<std::string> WithoutProcFd{
+    "unshare", "-m", "sh", "-c", "mount -t tmpfs none /proc/$$/fd && exec \"$0\" \"$@\""};
 // Why the tool cannot run in a mount namespace of its own here, or nothing when it can.
 std::string WhyNoMountNamespace();
 

@@ -108,7 +108,8 @@ void OutputFile::OpenTemporary(mode_t existingMode, bool exists) {
   const auto directory = DirectoryOf(final_);
   descriptor_ = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (descriptor_ < 0) {
-    // No O_TMPFILE on this file system (EOPNOTSUPP) or in this kernel (EISDIR).
+    // No O_TMPFILE on this file system (EOPNOTSUPP, or EINVAL from some) or in this kernel
+    // (EISDIR).
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw FailureOf(errno);
     OpenNamedTemporary(directory);
   } else if (access(ProcPath(descriptor_).c_str(), F_OK) != 0) {
@@ -117,7 +118,12 @@ void OutputFile::OpenTemporary(mode_t existingMode, bool exists) {
     descriptor_ = -1;
     OpenNamedTemporary(directory);
   }
-  if (exists && fchmod(descriptor_, existingMode) != 0) throw FailureOf(errno);
+  if (exists && fchmod(descriptor_, existingMode) != 0) {
+    // The constructor fails, so the destructor will not clean up.
+    const int error = errno;
+    Discard();
+    throw FailureOf(error);
+  }
 }
 
 void OutputFile::OpenNamedTemporary(const std::filesystem::path& directory) {
@@ -132,10 +138,16 @@ void OutputFile::OpenNamedTemporary(const std::filesystem::path& directory) {
 }
 
 OutputFile::~OutputFile() {
+  Discard();
+}
+
+void OutputFile::Discard() {
   if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
   if (!temporary_.empty() && !committed_) {
     leftovers_.Change([&](Leftovers::Held& held) { held.Remove(temporary_); });
   }
+  temporary_.clear();
 }
 
 std::filesystem::path OutputFile::ReopenPath() const {

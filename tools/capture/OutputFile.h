@@ -56,6 +56,8 @@ class OutputFile {
   void OpenTemporary(mode_t existingMode, bool exists);
   void OpenNamedTemporary(const std::filesystem::path& directory);
   void PutInPlace();
+  // Closes the file and removes a named temporary one that was not put in place.
+  void Discard();
 
   std::filesystem::path target_;  // as given, or "standard output"
   Leftovers& leftovers_;

@@ -381,6 +381,9 @@ TEST(CaptureStandardOutputTest, AFailedWriteIsAnErrorAndABrokenPipeIsQuiet) {
     std::string Redirect;
     int ExitCode;
     std::string Error;
+    // Run as nobody when the test runs as root, who could replace what /dev holds were the tool
+    // to fail at writing through it.
+    bool AsNobodyWhenRoot = false;
   };
   const Case cases[] = {
       {{"--help"}, "", ">/dev/full", 1, "cannot write standard output: No space left on device"},
@@ -388,7 +391,12 @@ TEST(CaptureStandardOutputTest, AFailedWriteIsAnErrorAndABrokenPipeIsQuiet) {
       {{"--beats", "8"}, "", ">/dev/full", 1, "cannot write standard output: No space left"},
       {{"--trace", "-"}, "", ">/dev/full", 1, "cannot write standard output: No space left"},
       {{"--help"}, "", ">&-", 1, "cannot write standard output: Bad file descriptor"},
-      {{"--gif", "/dev/stdout"}, "", ">/dev/full", 1, "cannot write /dev/stdout: No space left"},
+      {{"--gif", "/dev/stdout"},
+       "",
+       ">/dev/full",
+       1,
+       "cannot write /dev/stdout: No space left",
+       true},
       // A reader that stops early: the tool, which takes no SIGPIPE so that it can clean up,
       // ends with 1 and says nothing, whether SIGPIPE was ignored or not.
       {{"--beats", "100000", "--trace", "-"}, "", "| head -c 10 >/dev/null", 1, ""},
@@ -396,7 +404,9 @@ TEST(CaptureStandardOutputTest, AFailedWriteIsAnErrorAndABrokenPipeIsQuiet) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Arguments.front() + " " + row.Redirect);
-    const auto result = RunCaptureToolWithOutput(row.Arguments, row.Redirect, scratch, row.Setup);
+    const auto result = RunCaptureToolWithOutput(
+        row.Arguments, row.Redirect, scratch, row.Setup,
+        row.AsNobodyWhenRoot && geteuid() == 0 ? AsNobody : std::vector<std::string>{});
     EXPECT_EQ(result.ExitCode, row.ExitCode) << result.Error;
     if (row.Error.empty()) {
       EXPECT_EQ(result.Error, "");

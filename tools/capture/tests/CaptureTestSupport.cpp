@@ -96,10 +96,13 @@ ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
 
 ToolResult RunCaptureToolWithOutput(const std::vector<std::string>& arguments,
                                     const std::string& redirect, const ScratchDirectory& scratch,
-                                    const std::string& setup) {
+                                    const std::string& setup,
+                                    const std::vector<std::string>& prefix) {
   const ScratchDirectory streams;
   std::string command = "cd " + ShellQuoted(scratch.Path().string()) + " && " + setup +
-                        (setup.empty() ? "" : " && ") + "{ " + ShellQuoted(CaptureToolPath);
+                        (setup.empty() ? "" : " && ") + "{ ";
+  for (const auto& word : prefix) command += ShellQuoted(word) + " ";
+  command += ShellQuoted(CaptureToolPath);
   for (const auto& argument : arguments) command += " " + ShellQuoted(argument);
   command += " 2>" + ShellQuoted((streams / "err").string()) + "; echo $? >" +
              ShellQuoted((streams / "status").string()) + "; } " + redirect;

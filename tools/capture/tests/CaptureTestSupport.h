@@ -63,7 +63,8 @@ ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
 // "| head -c 10"), and what it says on standard error; the exit code is the tool's own.
 ToolResult RunCaptureToolWithOutput(const std::vector<std::string>& arguments,
                                     const std::string& redirect, const ScratchDirectory& scratch,
-                                    const std::string& setup = {});
+                                    const std::string& setup = {},
+                                    const std::vector<std::string>& prefix = {});
 
 // The argument quoted for the shell.
 std::string ShellQuoted(const std::string& argument);

@@ -47,8 +47,9 @@ constexpr std::string_view UseAndOptions =
     "-style NAME, -reverse. QT_QPA_PLATFORM chooses the platform and QT_SCALE_FACTOR\n"
     "scales the window.\n"
     "\n"
-    "Exit codes: 0 when the window was closed, 1 when it could not be opened (no display),\n"
-    "2 for a command line it does not understand.\n";
+    "Exit codes: 0 when the window was closed, 1 when it could not be opened (no display) or\n"
+    "standard output would not take the help or the version, 2 for a command line it does not\n"
+    "understand.\n";
 
 // The option's name without its leading dash or two; empty for an argument that is no option.
 std::string_view OptionName(std::string_view argument) {

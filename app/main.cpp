@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ProgramStart.h"
+#include "app/StandardOutput.h"
 #include "platform/qt/QtBackend.h"
 
 int main(int argc, char** argv) {
@@ -15,8 +16,7 @@ int main(int argc, char** argv) {
       break;
     case CommandLineAction::ShowHelp:
     case CommandLineAction::ShowVersion:
-      std::cout << commandLine.Text;
-      return 0;
+      return PrintOnStandardOutput("ringwave", commandLine.Text);
     case CommandLineAction::Refuse:
       std::cerr << commandLine.Text << '\n';
       return UsageErrorExitCode;

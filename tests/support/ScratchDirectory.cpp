@@ -29,7 +29,8 @@ ScratchDirectory::~ScratchDirectory() {
 std::vector<std::string> ScratchDirectory::Entries() const {
   std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
-    entries.push_back(std::filesystem::relative(entry.path(), path_).string());
+    // Lexically, so that a symbolic link shows under its own name, not its target's.
+    entries.push_back(entry.path().lexically_relative(path_).string());
   }
   std::ranges::sort(entries);
   return entries;

@@ -12,6 +12,7 @@
 #include "platform/ServiceOrder.h"
 #include "tools/capture/IconSides.h"
 #include "tools/capture/TraceWriter.h"
+#include "tools/capture/WriteError.h"
 
 namespace ringwave::capture {
 
@@ -76,11 +77,28 @@ for a constant rate. The file's extension picks the format:
 @QUALITY@
 
 Several outputs may be asked for at once. With none, a one-line summary is printed: beats
-served, sweeps completed, rectangles drawn. Each file is written under a temporary name beside it
-and renamed when complete, so no file is ever left half-written. A run that takes over a second
-shows a progress bar when standard error is a terminal.
+served, sweeps completed, rectangles drawn. A run that takes over a second shows a progress bar
+when standard error is a terminal.
 
-Exit status: 0 on success, 1 when an output cannot be written, 2 for a bad command line.)";
+What each name gets: a regular file, new or there already, is written whole or not at all, into a
+file in the same directory that has no name (O_TMPFILE) and gets the name only once it is
+complete, replacing the old file in one step and keeping its permissions. A symbolic link is
+followed: the file it names is what is written, and the link stays. A FIFO, a device (/dev/null)
+and an open descriptor (/dev/stdout, /dev/fd/N) are written in place as the run goes, and never
+replaced; .mp4 and .apng, which are finished by going back into the file, need a regular file.
+For --trace, - is standard output. --frames and --icon make DIR and its parents where they are
+missing; frames already written into a DIR that was there stay when a run fails. Any name the file
+system takes works, whatever its bytes; an error shows a byte that is not UTF-8 as \xHH.
+
+SIGTERM, SIGINT and SIGHUP stop a run: it removes what it made (its unfinished files, and the
+directory of --frames or --icon if it made it), says in one line where it stopped, and exits with
+128 + the signal's number; a FIFO or a device keeps what it was sent. SIGKILL leaves no file
+either, as the unfinished ones have no name; but where the file system has no O_TMPFILE, or /proc
+is not mounted, they are named .ringwave-capture-PID-N while they are written, and a SIGKILL
+leaves them there.
+
+Exit status: 0 on success, 1 when an output cannot be written (standard output too; quietly when
+its reader went away, as under head), 2 for a bad command line, 128 + N when stopped by signal N.)";
 
 constexpr std::string_view NoVideo = "built without FFmpeg's libraries and writes no video";
 
@@ -178,7 +196,8 @@ std::string VideoProblem(const std::filesystem::path& path, std::optional<std::i
   if (format == nullptr) {
     const auto extension = path.extension().string();
     return "--video: " +
-           (extension.empty() ? "a name without an extension" : "'" + extension + "'") +
+           (extension.empty() ? "a name without an extension"
+                              : "'" + PrintableName(extension) + "'") +
            " is no video format of this tool's (" + FormatNames() + ")";
   }
   if (encoders(*format).empty()) {

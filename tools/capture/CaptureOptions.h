@@ -25,7 +25,7 @@ struct CaptureOptions {
   std::int32_t Every = 1;
   std::optional<std::filesystem::path> Gif;
   // "-" is standard output.
-  std::optional<std::string> Trace;
+  std::optional<std::filesystem::path> Trace;
   std::optional<std::filesystem::path> IconDirectory;
   // Its extension names one of VideoFormats(), whose encoder this FFmpeg has.
   std::optional<std::filesystem::path> Video;

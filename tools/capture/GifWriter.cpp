@@ -32,17 +32,17 @@ std::int64_t GifWriter::CentisecondsAt(std::int64_t beat) {
   return (beat * 100 + BeatClock::BeatsPerSecond / 2) / BeatClock::BeatsPerSecond;
 }
 
-GifWriter::GifWriter(const AtomicFile& file, std::int32_t width, std::int32_t height,
+GifWriter::GifWriter(OutputFile& file, std::int32_t width, std::int32_t height,
                      std::span<const Pixel> palette)
-    : target_(file.Target()),
+    : file_(file),
       width_(width),
       height_(height),
       palette_(palette.begin(), palette.end()),
       line_(static_cast<std::size_t>(width)) {
   if (palette_.empty() || palette_.size() > 255) throw std::invalid_argument("GIF palette size");
   int error = 0;
-  gif_.reset(EGifOpenFileName(file.TemporaryPath().c_str(), false, &error));
-  if (!gif_) throw CannotWrite(target_, GifErrorString(error));
+  gif_.reset(EGifOpen(this, &GifWriter::Output, &error));
+  if (!gif_) throw file_.Failure(GifErrorString(error));
   EGifSetGifVersion(gif_.get(), true);
 
   int mapSize = 2;  // a colour map's size is a power of two
@@ -79,7 +79,8 @@ void GifWriter::Finish(std::int64_t endBeat) {
   hasPending_ = false;
   int error = 0;
   if (EGifCloseFile(gif_.release(), &error) == GIF_ERROR) {
-    throw CannotWrite(target_, GifErrorString(error));
+    if (writeFailure_) std::rethrow_exception(writeFailure_);
+    throw file_.Failure(GifErrorString(error));
   }
 }
 
@@ -151,7 +152,20 @@ std::uint8_t GifWriter::IndexOf(Pixel pixel) const {
 }
 
 void GifWriter::Check(int result) const {
-  if (result == GIF_ERROR) throw CannotWrite(target_, GifErrorString(gif_->Error));
+  if (result != GIF_ERROR) return;
+  if (writeFailure_) std::rethrow_exception(writeFailure_);
+  throw file_.Failure(GifErrorString(gif_->Error));
+}
+
+int GifWriter::Output(GifFileType* gif, const unsigned char* bytes, int length) {
+  auto& writer = *static_cast<GifWriter*>(gif->UserData);
+  try {
+    writer.file_.Write({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)});
+    return length;
+  } catch (...) {
+    writer.writeFailure_ = std::current_exception();
+    return 0;
+  }
 }
 
 }  // namespace ringwave::capture

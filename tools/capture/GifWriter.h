@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/Colour.h"
-#include "tools/capture/AtomicFile.h"
+#include "tools/capture/OutputFile.h"
 
 struct GifFileType;
 
@@ -19,9 +20,9 @@ namespace ringwave::capture {
 // since the frame before and is drawn over it, with the pixels that did not change transparent.
 class GifWriter {
  public:
-  // Writes into the file's temporary name. Every pixel must be one of the palette's colours (at
-  // most 255: one index stands for "unchanged").
-  GifWriter(const AtomicFile& file, std::int32_t width, std::int32_t height,
+  // Writes into the file. Every pixel must be one of the palette's colours (at most 255: one index
+  // stands for "unchanged").
+  GifWriter(OutputFile& file, std::int32_t width, std::int32_t height,
             std::span<const Pixel> palette);
   ~GifWriter();
   GifWriter(const GifWriter&) = delete;
@@ -45,8 +46,11 @@ class GifWriter {
                   std::int64_t delay);
   std::uint8_t IndexOf(Pixel pixel) const;
   void Check(int result) const;
+  // giflib's output: into the file, with a failure kept for Check, as it cannot pass through C.
+  static int Output(GifFileType* gif, const unsigned char* bytes, int length);
 
-  std::filesystem::path target_;
+  OutputFile& file_;
+  std::exception_ptr writeFailure_;
   std::unique_ptr<GifFileType, Closer> gif_;
   std::int32_t width_;
   std::int32_t height_;

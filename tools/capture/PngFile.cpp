@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/capture/PngFile.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 
 namespace ringwave::capture {
@@ -14,9 +15,15 @@ QImage PictureOf(const TCanvas& canvas) {
   return view.convertToFormat(QImage::Format_RGB888);
 }
 
-void WritePng(const QImage& image, const AtomicFile& file) {
-  QImageWriter writer(QString::fromStdString(file.TemporaryPath().string()), "png");
-  if (!writer.write(image)) throw CannotWrite(file.Target(), writer.errorString().toStdString());
+void WritePng(const QImage& image, OutputFile& file) {
+  // Encoded in memory, and written as the file's own bytes: Qt would take a file's name as text
+  // and lose the bytes of one that is not UTF-8.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) throw file.Failure(writer.errorString().toStdString());
+  file.Write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
 }
 
 }  // namespace ringwave::capture

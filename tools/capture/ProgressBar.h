@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,8 @@ class ProgressBar {
   void Update(std::int64_t done);
   // Clears the bar off the line, if it was shown.
   void Finish();
+  // Whether the bar is on the line now; from any thread.
+  bool Shown() const { return shown_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -26,7 +29,7 @@ class ProgressBar {
 
   std::int64_t total_;
   bool enabled_;
-  bool shown_ = false;
+  std::atomic<bool> shown_ = false;
   Clock::time_point start_ = Clock::now();
   Clock::time_point lastDrawn_;
 };

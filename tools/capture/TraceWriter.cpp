@@ -29,8 +29,8 @@ std::string TraceWriter::Header() {
   return header + ",Timer1,Timer3,Rectangles";
 }
 
-TraceWriter::TraceWriter(std::ostream& out) : out_(out) {
-  out_ << Header() << '\n';
+TraceWriter::TraceWriter(OutputFile& out) : out_(out) {
+  out_.Write(Header() + '\n');
 }
 
 void TraceWriter::Write(const HandlerRecord& record) {
@@ -43,7 +43,7 @@ void TraceWriter::Write(const HandlerRecord& record) {
   Append(line_, record.Timer3 ? 1 : 0);
   Append(line_, static_cast<std::int64_t>(record.Rectangles));
   line_.push_back('\n');
-  out_ << line_;
+  out_.Write(line_);
 }
 
 }  // namespace ringwave::capture

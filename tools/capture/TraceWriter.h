@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "tools/capture/CaptureRun.h"
+#include "tools/capture/OutputFile.h"
 
 namespace ringwave::capture {
 
@@ -16,12 +16,12 @@ class TraceWriter {
   static std::string Header();
 
   // Writes the header.
-  explicit TraceWriter(std::ostream& out);
+  explicit TraceWriter(OutputFile& out);
 
   void Write(const HandlerRecord& record);
 
  private:
-  std::ostream& out_;
+  OutputFile& out_;
   std::string line_;
 };
 

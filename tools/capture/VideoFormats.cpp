@@ -9,10 +9,10 @@ namespace ringwave::capture {
 namespace {
 
 constexpr std::array Formats{
-    VideoFormat{".mp4", "mp4", "h264", "libx264", QualityRange{0, 51, 12}},
+    VideoFormat{".mp4", "mp4", "h264", "libx264", QualityRange{0, 51, 12}, false},
     VideoFormat{".webm", "webm", "vp9", "libvpx-vp9", QualityRange{0, 63, 32}},
     VideoFormat{".mkv", "matroska", "ffv1", "ffv1", std::nullopt},
-    VideoFormat{".apng", "apng", "apng", "apng", std::nullopt},
+    VideoFormat{".apng", "apng", "apng", "apng", std::nullopt, false},
 };
 
 }  // namespace

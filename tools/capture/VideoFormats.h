@@ -28,6 +28,8 @@ struct VideoFormat {
   std::string_view Encoder;    // the encoder to use when this FFmpeg has it
   // Empty for the lossless formats.
   std::optional<QualityRange> Quality;
+  // Whether it can be written as it goes, to a pipe or a device, with no going back.
+  bool Streams = true;
 };
 
 // Every format the tool writes, in the order --help lists them.

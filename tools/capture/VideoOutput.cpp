@@ -9,8 +9,8 @@ namespace {
 class VideoOutput final : public CaptureOutput {
  public:
   VideoOutput(const std::filesystem::path& path, std::optional<std::int32_t> quality,
-              std::int32_t beats, const CaptureRun& run)
-      : file_(path),
+              std::int32_t beats, const CaptureRun& run, Leftovers& leftovers)
+      : file_(path, leftovers),
         beats_(beats),
         writer_(file_, *VideoFormatFor(path), quality, run.Canvas().Width(),
                 run.Canvas().Height()) {}
@@ -23,7 +23,7 @@ class VideoOutput final : public CaptureOutput {
   void Commit() override { file_.Commit(); }
 
  private:
-  AtomicFile file_;
+  OutputFile file_;
   std::int32_t beats_;
   VideoWriter writer_;
 };
@@ -36,8 +36,9 @@ bool WritesVideo() {
 
 std::unique_ptr<CaptureOutput> OpenVideoOutput(const std::filesystem::path& path,
                                                std::optional<std::int32_t> quality,
-                                               std::int32_t beats, const CaptureRun& run) {
-  return std::make_unique<VideoOutput>(path, quality, beats, run);
+                                               std::int32_t beats, const CaptureRun& run,
+                                               Leftovers& leftovers) {
+  return std::make_unique<VideoOutput>(path, quality, beats, run, leftovers);
 }
 
 }  // namespace ringwave::capture

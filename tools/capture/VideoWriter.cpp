@@ -189,15 +189,24 @@ std::vector<const AVCodec*> InstalledEncoders(const VideoFormat& format) {
 // canvas's pixels into the encoder's layout.
 class VideoWriter::Encoder {
  public:
-  Encoder(const AtomicFile& file, const VideoFormat& format, std::optional<std::int32_t> quality,
+  Encoder(const OutputFile& file, const VideoFormat& format, std::optional<std::int32_t> quality,
           std::int32_t width, std::int32_t height, const EncoderLookup& encoders)
-      : target_(file.Target()), width_(width), height_(height) {
+      : file_(file), width_(width), height_(height) {
     // Failures come back as error codes and are reported in one line of the tool's own; FFmpeg's
     // log would add lines of its own to standard error.
     av_log_set_level(AV_LOG_QUIET);
+    if (file.InPlace() && !format.Streams) {
+      Fail("a " + std::string(format.Extension) +
+           " video is finished by going back into it, which needs a regular file");
+    }
+    // FFmpeg opens the file itself, by a name that holds none of the user's bytes, which it would
+    // read as a URL: the descriptor of one in place, and its own way into the temporary file, which
+    // the MP4 muxer opens again to move its index to the front.
+    const auto url = file.InPlace() ? "pipe:" + std::to_string(file.Descriptor())
+                                    : "file:" + file.ReopenPath().native();
     AVFormatContext* container = nullptr;
     Check(avformat_alloc_output_context2(&container, nullptr, std::string(format.Muxer).c_str(),
-                                         file.TemporaryPath().c_str()));
+                                         url.c_str()));
     container_.reset(container);
     OpenEncoder(format, quality, encoders);
 
@@ -208,7 +217,7 @@ class VideoWriter::Encoder {
     stream_->r_frame_rate = FrameRate;
     Check(avcodec_parameters_from_context(stream_->codecpar, codec_.get()));
 
-    Check(avio_open(&container_->pb, file.TemporaryPath().c_str(), AVIO_FLAG_WRITE));
+    Check(avio_open(&container_->pb, url.c_str(), AVIO_FLAG_WRITE));
     Options muxing;
     // The index goes before the frames, so that a browser can play while it downloads.
     if (format.Muxer == "mp4") muxing.Set("movflags", "+faststart");
@@ -325,9 +334,9 @@ class VideoWriter::Encoder {
   void Check(int result) const {
     if (result < 0) Fail(ErrorText(result));
   }
-  [[noreturn]] void Fail(const std::string& reason) const { throw CannotWrite(target_, reason); }
+  [[noreturn]] void Fail(const std::string& reason) const { throw file_.Failure(reason); }
 
-  std::filesystem::path target_;
+  const OutputFile& file_;
   std::int32_t width_;
   std::int32_t height_;
   std::unique_ptr<AVFormatContext, FormatContextDeleter> container_;
@@ -342,7 +351,7 @@ class VideoWriter::Encoder {
   std::thread encoding_;
 };
 
-VideoWriter::VideoWriter(const AtomicFile& file, const VideoFormat& format,
+VideoWriter::VideoWriter(const OutputFile& file, const VideoFormat& format,
                          std::optional<std::int32_t> quality, std::int32_t width,
                          std::int32_t height, const EncoderLookup& encoders)
     : encoder_(std::make_unique<Encoder>(file, format, quality, width, height, encoders)) {}

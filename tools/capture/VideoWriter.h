@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "platform/Colour.h"
-#include "tools/capture/AtomicFile.h"
+#include "tools/capture/OutputFile.h"
 #include "tools/capture/VideoFormats.h"
 
 namespace ringwave::capture {
 
 // A video at 64 frames a second, one frame for each picture added, written through FFmpeg's
-// libraries into the file's temporary name. Each picture is converted into the encoder's pixel
+// libraries into the file. Each picture is converted into the encoder's pixel
 // layout on the caller's thread and encoded on a thread of the writer's own, behind a short queue,
 // so that converting one frame overlaps encoding the one before; the encoders add threads of their
 // own where they can.
@@ -23,7 +23,7 @@ class VideoWriter {
   // Opens the first of the encoders that opens, at the quality (a constant rate factor within
   // the format's range; the format's default when none) and writes the container's header.
   // Fails with WriteError.
-  VideoWriter(const AtomicFile& file, const VideoFormat& format,
+  VideoWriter(const OutputFile& file, const VideoFormat& format,
               std::optional<std::int32_t> quality, std::int32_t width, std::int32_t height,
               const EncoderLookup& encoders = InstalledEncoders);
   ~VideoWriter();

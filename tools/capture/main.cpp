@@ -1,54 +1,92 @@
 // SPDX-License-Identifier: MIT
+#include <atomic>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <variant>
+#include <vector>
 
-#include "tools/capture/AtomicFile.h"
+#include "app/StandardOutput.h"
 #include "tools/capture/CaptureOptions.h"
 #include "tools/capture/CaptureOutputs.h"
 #include "tools/capture/CaptureRun.h"
+#include "tools/capture/Leftovers.h"
 #include "tools/capture/ProgressBar.h"
+#include "tools/capture/StopSignals.h"
+#include "tools/capture/WriteError.h"
+
+namespace {
+
+constexpr std::string_view ToolName = "ringwave-capture";
+
+// What a stop says: where the run was, and that it left no file, but for what went to a FIFO, a
+// device or standard output as it went.
+std::string StopLine(int signal, std::int32_t beat, std::int32_t beats, bool committed,
+                     const std::vector<std::string>& inPlace) {
+  using ringwave::capture::StopSignals;
+  std::string line = std::string(ToolName) + ": stopped by " + StopSignals::SignalName(signal) +
+                     " at beat " + std::to_string(beat) + " of " + std::to_string(beats);
+  if (committed) return line + ", its outputs written";
+  line += ", no file written";
+  for (std::size_t i = 0; i < inPlace.size(); ++i) {
+    line += (i == 0 ? "; part of the run went to " : ", ") + inPlace[i];
+  }
+  return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace ringwave::capture;
-  std::ios::sync_with_stdio(false);
 
   const auto commandLine = ParseCommandLine(argc, argv);
   if (const auto* early = std::get_if<EarlyExit>(&commandLine)) {
-    if (early->Code == 0) {
-      std::cout << early->Text;
-    } else {
-      std::cerr << early->Text << '\n';
-    }
+    if (early->Code == 0) return ringwave::PrintOnStandardOutput(ToolName, early->Text);
+    std::cerr << early->Text << '\n';
     return early->Code;
   }
   const auto& options = std::get<CaptureOptions>(commandLine);
 
+  Leftovers leftovers;
+  ProgressBar progress(options.Beats);
+  std::atomic<std::int32_t> beatsServed = 0;
+  std::atomic<bool> committed = false;
+  // Before any thread starts, so that every thread has the stop signals blocked.
+  const StopSignals stop([&](int signal) {
+    const auto inPlace = leftovers.RemoveAllForGood();
+    return (progress.Shown() ? "\r\033[K" : "") +
+           StopLine(signal, beatsServed, options.Beats, committed, inPlace);
+  });
+
   try {
     CaptureRun run(options.Order);
-    const auto outputs = OpenOutputs(options, run);
-    ProgressBar progress(options.Beats);
+    const auto outputs = OpenOutputs(options, run, leftovers);
     run.OnHandler = [&](const HandlerRecord& record) {
       for (const auto& output : outputs) output->HandlerDone(record);
     };
     run.OnBeat = [&](std::int32_t beat, const ringwave::TCanvas& canvas) {
       for (const auto& output : outputs) output->BeatDone(beat, canvas);
+      beatsServed = beat;
       progress.Update(beat);
     };
     const auto summary = run.Serve(options.Beats, options.Presses);
     for (const auto& output : outputs) output->Finish(run.Canvas());
     progress.Finish();
-    for (const auto& output : outputs) output->Commit();
-    if (!options.WritesAnything()) {
-      std::cout << summary.BeatsServed << " beats served, " << summary.SweepsCompleted
-                << " sweeps completed, " << summary.Rectangles << " rectangles drawn\n";
-    }
-    return 0;
+    // All in place, or, when a stop comes first, none.
+    leftovers.Change([&](Leftovers::Held&) {
+      for (const auto& output : outputs) output->Commit();
+      committed = true;
+    });
+    if (options.WritesAnything()) return 0;
+    return ringwave::PrintOnStandardOutput(
+        ToolName, std::to_string(summary.BeatsServed) + " beats served, " +
+                      std::to_string(summary.SweepsCompleted) + " sweeps completed, " +
+                      std::to_string(summary.Rectangles) + " rectangles drawn\n");
   } catch (const WriteError& error) {
-    std::cerr << "ringwave-capture: " << error.what() << '\n';
+    if (!error.Quiet()) std::cerr << ToolName << ": " << error.what() << '\n';
     return 1;
   } catch (const std::exception& error) {
-    std::cerr << "ringwave-capture: internal error: " << error.what() << '\n';
+    std::cerr << ToolName << ": internal error: " << error.what() << '\n';
     return 1;
   }
 }

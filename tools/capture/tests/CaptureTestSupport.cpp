@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "tools/capture/tests/CaptureTestSupport.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +17,16 @@ namespace ringwave::capture::testing {
 
 namespace {
 
-std::string Quoted(const std::string& argument) {
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string ShellQuoted(const std::string& argument) {
   std::string quoted = "'";
   for (const char c : argument) {
     if (c == '\'') {
@@ -27,14 +38,17 @@ std::string Quoted(const std::string& argument) {
   return quoted + "'";
 }
 
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string FileBytes(const std::filesystem::path& path) {
+  return Contents(path);
 }
 
-}  // namespace
+std::string WhyNoMountNamespace() {
+  if (geteuid() != 0) return "a private mount namespace needs root";
+  if (std::system("unshare -m mount -t tmpfs none /proc >/dev/null 2>&1") != 0) {
+    return "unshare -m with a mount inside it does not work here";
+  }
+  return {};
+}
 
 std::vector<std::string> ToolRun::Arguments() const {
   std::vector<std::string> arguments;
@@ -57,19 +71,78 @@ std::vector<std::string> WhereThisUserCannotWrite(std::vector<std::string> argum
 }
 
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
-                          const ScratchDirectory& scratch, const std::string& setup) {
+                          const ScratchDirectory& scratch, const std::string& setup,
+                          const std::vector<std::string>& prefix) {
   // The captured streams live outside the scratch directory, which tests expect to stay empty.
   const ScratchDirectory streams;
-  std::string command = "cd " + Quoted(scratch.Path().string()) + " && " + setup +
-                        (setup.empty() ? "" : " && ") + Quoted(CaptureToolPath);
-  for (const auto& argument : arguments) command += " " + Quoted(argument);
-  command += " >" + Quoted((streams / "out").string()) + " 2>" + Quoted((streams / "err").string());
+  std::string command =
+      "cd " + ShellQuoted(scratch.Path().string()) + " && " + setup + (setup.empty() ? "" : " && ");
+  for (const auto& word : prefix) command += ShellQuoted(word) + " ";
+  command += ShellQuoted(CaptureToolPath);
+  for (const auto& argument : arguments) command += " " + ShellQuoted(argument);
+  command += " >" + ShellQuoted((streams / "out").string()) + " 2>" +
+             ShellQuoted((streams / "err").string());
   const int status = std::system(command.c_str());
   ToolResult result;
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.Out = Contents(streams / "out");
   result.Error = Contents(streams / "err");
   return result;
+}
+
+ToolResult RunCaptureToolWithOutput(const std::vector<std::string>& arguments,
+                                    const std::string& redirect, const ScratchDirectory& scratch,
+                                    const std::string& setup,
+                                    const std::vector<std::string>& prefix) {
+  const ScratchDirectory streams;
+  std::string command = "cd " + ShellQuoted(scratch.Path().string()) + " && " + setup +
+                        (setup.empty() ? "" : " && ") + "{ ";
+  for (const auto& word : prefix) command += ShellQuoted(word) + " ";
+  command += ShellQuoted(CaptureToolPath);
+  for (const auto& argument : arguments) command += " " + ShellQuoted(argument);
+  command += " 2>" + ShellQuoted((streams / "err").string()) + "; echo $? >" +
+             ShellQuoted((streams / "status").string()) + "; } " + redirect;
+  // The group's own status is the redirect's; the tool's is in the file.
+  const int groupStatus = std::system(command.c_str());
+  ToolResult result;
+  const auto status = Contents(streams / "status");
+  if (groupStatus == -1 || status.empty()) return result;
+  result.ExitCode = std::stoi(status);
+  result.Error = Contents(streams / "err");
+  return result;
+}
+
+FifoReader::FifoReader(std::filesystem::path fifo) : fifo_(std::move(fifo)) {
+  reader_ = std::thread([this] {
+    const int descriptor = open(fifo_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+      char chunk[65536];
+      for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;) {
+        bytes_.append(chunk, static_cast<std::size_t>(got));
+        bytesRead_ = bytes_.size();
+      }
+      close(descriptor);
+    }
+    done_ = true;
+  });
+}
+
+FifoReader::~FifoReader() {
+  Finish();
+}
+
+const std::string& FifoReader::Finish() {
+  if (!reader_.joinable()) return bytes_;
+  while (!done_) {
+    const int release = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (release >= 0) {
+      close(release);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  reader_.join();
+  return bytes_;
 }
 
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path) {

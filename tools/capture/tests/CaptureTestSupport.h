@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -50,15 +52,62 @@ struct ToolResult {
 };
 
 // Runs the built ringwave-capture with these arguments, in the scratch directory, after the shell
-// commands of setup (limits such as ulimit, which the tool inherits).
+// commands of setup (limits such as ulimit, which the tool inherits), through the command words of
+// prefix (setpriv, unshare), which end by running the command that follows them.
 ToolResult RunCaptureTool(const std::vector<std::string>& arguments,
-                          const ScratchDirectory& scratch, const std::string& setup = {});
+                          const ScratchDirectory& scratch, const std::string& setup = {},
+                          const std::vector<std::string>& prefix = {});
+
+// Runs the tool with its standard output sent where redirect says (">/dev/full", ">&-",
+// "| head -c 10"), and what it says on standard error; the exit code is the tool's own.
+ToolResult RunCaptureToolWithOutput(const std::vector<std::string>& arguments,
+                                    const std::string& redirect, const ScratchDirectory& scratch,
+                                    const std::string& setup = {},
+                                    const std::vector<std::string>& prefix = {});
+
+// The argument quoted for the shell.
+std::string ShellQuoted(const std::string& argument);
+
+// The tool run as nobody, with no group: a user for whom /dev and /work are not writable.
+inline const std::vector<std::string> AsNobody{"setpriv", "--reuid=65534", "--regid=65534",
+                                               "--clear-groups"};
+// The tool run in a mount namespace of its own where its /proc/self/fd is empty (the shell's pid
+// is the tool's, which it execs), and the rest of /proc, which the sanitizers read, is there.
+inline const std::vector<std::string> WithoutProcFd{
+    "unshare", "-m", "sh", "-c", "mount -t tmpfs none /proc/$$/fd && exec \"$0\" \"$@\""};
+// Why the tool cannot run in a mount namespace of its own here, or nothing when it can.
+std::string WhyNoMountNamespace();
+
+// The file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& path);
 
 // The arguments as this user can write none of them: a scratch directory's "locked", which its
 // owner may only read, holds against everyone but root; for root each "locked/" becomes "file/",
 // under the regular file "file", where no one can create anything.
 std::vector<std::string> WhereThisUserCannotWrite(std::vector<std::string> arguments,
                                                   const ScratchDirectory& scratch);
+
+// Reads a FIFO to its end on a thread of its own, as a reader in a pipeline does.
+class FifoReader {
+ public:
+  explicit FifoReader(std::filesystem::path fifo);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // How many bytes it has read so far; from any thread.
+  std::size_t BytesRead() const { return bytesRead_; }
+  // What the reader got, once the writer is gone. A reader the tool never wrote to is let go by
+  // a writer that opens and closes at once, once the reader is there to meet it.
+  const std::string& Finish();
+
+ private:
+  std::filesystem::path fifo_;
+  std::string bytes_;
+  std::atomic<std::size_t> bytesRead_ = 0;
+  std::atomic<bool> done_ = false;
+  std::thread reader_;
+};
 
 // A PNG file's pixels as 0xFFRRGGBB, row by row; empty when it cannot be read.
 std::vector<Pixel> ReadPngPixels(const std::filesystem::path& path);

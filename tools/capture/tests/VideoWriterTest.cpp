@@ -44,7 +44,8 @@ TEST(VideoWriterTest, AnEncoderThatWillNotOpenGivesWayToTheNext) {
   const auto* unopenable = UnopenableH264Encoder();
   if (unopenable == nullptr) GTEST_SKIP() << "this FFmpeg has no libx264rgb";
   const ScratchDirectory scratch;
-  AtomicFile file(scratch / "run.mp4");
+  Leftovers leftovers;
+  OutputFile file(scratch / "run.mp4", leftovers);
   const auto lookup = [&](const VideoFormat&) {
     return std::vector{unopenable, avcodec_find_encoder_by_name("libx264")};
   };
@@ -62,7 +63,8 @@ TEST(VideoWriterTest, WhenNoEncoderOpensTheErrorNamesEachAndNoFileStays) {
   if (unopenable == nullptr) GTEST_SKIP() << "this FFmpeg has no libx264rgb";
   const ScratchDirectory scratch;
   try {
-    const AtomicFile file(scratch / "run.mp4");
+    Leftovers leftovers;
+    const OutputFile file(scratch / "run.mp4", leftovers);
     const auto lookup = [&](const VideoFormat&) { return std::vector{unopenable}; };
     const VideoWriter writer(file, Mp4(), std::nullopt, Side, Side, lookup);
     ADD_FAILURE() << "the writer opened";

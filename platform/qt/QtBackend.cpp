@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <map>
 
+#include "platform/Form.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/DefaultClockSource.h"
 #include "platform/qt/FormWindow.h"

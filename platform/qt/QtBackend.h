@@ -3,11 +3,13 @@
 
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/Backend.h"
 
 class QWidget;
 
 namespace ringwave {
+
+class TComponent;
 
 // The real program's platform: Qt 6 Widgets for the window and its controls, and a beat clock of
 // absolute deadlines (DefaultClockSource.h), since Qt's own timers round to whole milliseconds and

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ErrorLine.h"
+#include "platform/Form.h"
 #include "platform/web/DeviceImage.h"
 #include "platform/web/FormMarkup.h"
 #include "platform/web/WebClockSource.h"

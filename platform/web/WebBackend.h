@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/Backend.h"
 
 namespace ringwave {
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The module of the web tier's test page faulty.html: the form whose handlers throw, on the web
 // backend.
+#include "platform/Application.h"
 #include "platform/web/WebBackend.h"
 #include "tests/support/ThrowingHandlers.h"
 

@@ -4,12 +4,11 @@
 #include <memory>
 
 #include "platform/Backend.h"
+#include "platform/Component.h"
 
 class QWidget;
 
-namespace ringwave {
-
-class TComponent;
+namespace ringwave::qt {
 
 // The real program's platform: Qt 6 Widgets for the window and its controls, and a beat clock of
 // absolute deadlines (DefaultClockSource.h), since Qt's own timers round to whole milliseconds and
@@ -47,4 +46,4 @@ class QtBackend final : public Backend {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -8,7 +8,7 @@
 int main() {
   // The browser delivers the events once main has returned, so the platform and the application
   // live on after it.
-  static ringwave::WebBackend platform;
+  static ringwave::web::WebBackend platform;
   static ringwave::TApplication application(platform);
   application.Initialize();
   ringwave::testing::ThrowFromHandlers(application.CreateForm<ringwave::testing::TProbeForm>());

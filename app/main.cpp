@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
       return UsageErrorExitCode;
   }
 
-  QtBackend platform(argc, argv);
+  qt::QtBackend platform(argc, argv);
   const int exitCode = RunProgram(platform);
   platform.LeaveAfterRun(exitCode);
   return exitCode;

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   if (what == "title") {
     std::cout << run.Form().Caption;
   } else if (what == "form") {
-    std::cout << ringwave::FormMarkup(run.Form(), ringwave::WebBackend::WindowBackground,
-                                      ringwave::Readiness::Starting);
+    std::cout << ringwave::web::FormMarkup(run.Form(), ringwave::web::WebBackend::WindowBackground,
+                                           ringwave::web::Readiness::Starting);
   } else {
     std::cerr << "usage: site_page title|form\n";
     return 2;

@@ -3,6 +3,6 @@
 #include "platform/win32/Win32Backend.h"
 
 int main() {
-  ringwave::Win32Backend platform;
+  ringwave::win32::Win32Backend platform;
   return ringwave::RunProgram(platform);
 }

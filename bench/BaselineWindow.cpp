@@ -113,7 +113,7 @@ int RunBaseline(int argc, char** argv, RepaintArea area) {
     exitCode = QApplication::exec();
   }
   // Ends as ringwave does, so that a close on Wayland measures no hang of Qt's.
-  LeaveBeforeWaylandTeardown(exitCode);
+  qt::LeaveBeforeWaylandTeardown(exitCode);
   return exitCode;
 }
 

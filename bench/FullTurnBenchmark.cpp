@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "app/HeadlessForm1.h"
+#include "tests/support/Schedules.h"
 
 namespace {
 
 using namespace ringwave;
 
-// A full turn: the 75 + 75 + 83 + 83 beats of four sweeps.
-constexpr std::int64_t FullTurnBeats = 316;
+// A full turn: four sweeps, the schedule the tests check.
+constexpr std::int64_t FullTurnBeats = ringwave::testing::BeatsInATurn;
 constexpr char HeadlessName[] = "FullTurnOnHeadlessBackend";
 constexpr char BareFillName[] = "BareFillOfTheSameRectangles";
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Prints Form1's geometry and the beat rate as the program has them, as one JSON object, so that
-// scripts/measure-performance places its clicks and checks from the build rather than from copies.
+// Prints Form1's geometry, the beat rate and the window background of the backends without a system
+// colour (the web page's) as the program has them, as one JSON object, so that
+// scripts/measure-performance places its clicks and checks, and lays out the web floor, from the
+// build rather than from copies.
 #include <cstdio>
 
 #include "app/Form1Description.h"
 #include "platform/BeatClock.h"
+#include "platform/Colour.h"
 
 namespace {
 
@@ -22,8 +25,9 @@ int main() {
               Form1Description.ClientHeight);
   PrintBox("paint_box", PaintBox1Description);
   PrintBox("button", Button1Description);
-  std::printf(R"("beats_per_second": %lld})"
+  const Pixel face = PixelOf(ButtonFaceColour);
+  std::printf(R"("beats_per_second": %lld, "button_face": "#%06x"})"
               "\n",
-              static_cast<long long>(BeatClock::BeatsPerSecond));
+              static_cast<long long>(BeatClock::BeatsPerSecond), face & 0xFFFFFFu);
   return 0;
 }

@@ -19,6 +19,7 @@
 namespace {
 
 using namespace ringwave;
+using namespace ringwave::win32;
 
 constexpr RECT ChangingSquare{200, 200, 225, 225};
 constexpr DWORD Style = WS_OVERLAPPEDWINDOW;

@@ -70,11 +70,12 @@ add_custom_command(OUTPUT ${site}/ringwave.ico
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${site}/index.html ${site}/ringwave.ico)
 set(site_files index.html ringwave.js ringwave.wasm ringwave.ico)
-# The web tier's test pages, beside the site in test-pages/.
-include(${PROJECT_SOURCE_DIR}/tests/web/TestPages.cmake)
 
 include(CTest)
 if(BUILD_TESTING)
+  # The web tier's test pages, beside the site in test-pages/; a build without tests (the
+  # release's) holds only the site.
+  include(${PROJECT_SOURCE_DIR}/tests/web/TestPages.cmake)
   # Run by ctest under node. Emscripten 3.1.6's output under node 18 and later would fetch its
   # .wasm as a URL, which only works in a browser.
   if(NODE_JS_EXECUTABLE)

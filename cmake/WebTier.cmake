@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The web tier of the Linux build (label web): it builds the site and its unit tests with
-# Emscripten into RINGWAVE_WEB_BUILD, and runs those tests under node. Where Emscripten or node is
+# Emscripten into RINGWAVE_WEB_BUILD (web/ in this build, never the web preset's build-web/), and
+# runs those tests under node. Where Emscripten or node is
 # missing, the tests are skipped with the reason (on CI they fail).
-set(RINGWAVE_WEB_BUILD ${PROJECT_SOURCE_DIR}/build-web CACHE PATH
-  "Where the web tier builds the site (build-web/site/)")
+set(RINGWAVE_WEB_BUILD ${PROJECT_BINARY_DIR}/web)
 set(web_tier ${PROJECT_SOURCE_DIR}/tests/web/web-tier)
 
 add_test(NAME web_build

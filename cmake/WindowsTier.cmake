@@ -1,11 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The Windows tier of the Linux build (label windows): it cross-builds ringwave.exe and its tests
-# with MinGW-w64 into RINGWAVE_WINDOWS_BUILD, runs those tests through Wine, and runs the real-window
+# with MinGW-w64 into RINGWAVE_WINDOWS_BUILD (windows/ in this build, never the windows preset's
+# build-windows/), runs those tests through Wine, and runs the real-window
 # tests against ringwave.exe under Wine. Each Wine run has the build's own prefix and wineserver
 # (tests/windows/wine-session). Where the cross compiler or Wine is missing, the tests are skipped
 # with the reason.
-set(RINGWAVE_WINDOWS_BUILD ${PROJECT_SOURCE_DIR}/build-windows CACHE PATH
-  "Where the Windows tier cross-builds ringwave.exe")
+set(RINGWAVE_WINDOWS_BUILD ${PROJECT_BINARY_DIR}/windows)
 set(wine_session ${PROJECT_SOURCE_DIR}/tests/windows/wine-session)
 set(wine_prefix ${PROJECT_BINARY_DIR}/wine-prefix)
 set(windows_program ${RINGWAVE_WINDOWS_BUILD}/ringwave.exe)

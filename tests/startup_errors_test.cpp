@@ -8,7 +8,7 @@
 
 #include "platform/qt/StartupErrors.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 namespace {
 
 const QtMessage NoPlatform{QtFatalMsg, "default",
@@ -178,4 +178,4 @@ TEST(PlatformStartWatchTest, GoingAwayPassesOnWhatItHeld) {
 }
 
 }  // namespace
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""Form1's geometry and the beat rate, as the program has them: printed by the build's
+"""Form1's geometry, the beat rate and the web page's window background, as the program has them: printed by the build's
 bench/ringwave-layout from the program's own description of Form1, never written again here."""
 
 import json
@@ -18,6 +18,8 @@ class Layout:
     paint_box: dict
     button: dict
     beats_per_second: int
+    # The form's background on the web page, as a CSS colour.
+    button_face: str
     # Device pixels to one of the form's own on the screen measured on.
     scale: float = 1.0
 
@@ -52,4 +54,4 @@ def read_layout(program):
         raise Failure(f"cannot read Form1's layout from {program}: {failure}") from failure
     form = printed["form"]
     return Layout(form["left"], form["top"], form["width"], form["height"], printed["paint_box"],
-                  printed["button"], printed["beats_per_second"])
+                  printed["button"], printed["beats_per_second"], printed["button_face"])

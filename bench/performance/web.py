@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The web figures of scripts/measure-performance: the site in headless Chromium against a floor.
 
-The floor (bench/web-floor/index.html) is a page laid out as ringwave's whose button starts a timer
-woken 64 times a second that repaints one 25 x 25 square of its canvas from JavaScript. Each page
+The floor (bench/web-floor/index.html.in, written with the layout that the Linux build's
+bench/ringwave-layout prints) is a page laid out as ringwave's whose button starts a timer
+woken at the beat rate that repaints one 25 x 25 square of its canvas from JavaScript. Each page
 runs in a Chromium of its own, started as the web tier's tests start it (tests/web/browser-driver),
 and the two take turns in the same run. After a real click on Button1 and a second to settle, the
 CPU time of all of the browser's processes (user and system, with that of the children they have
@@ -15,6 +16,7 @@ are given raw and gzipped.
 import gzip
 import importlib.machinery
 import os
+import string
 import statistics
 import subprocess
 import sys
@@ -22,9 +24,10 @@ import tempfile
 import time
 
 from bench.performance import ROOT, SETTLE_SECONDS, Failure
+from bench.performance import linux
 
 DEFAULT_BUILD = os.path.join(ROOT, "build-web")
-FLOOR = os.path.join(ROOT, "bench", "web-floor")
+FLOOR_TEMPLATE = os.path.join(ROOT, "bench", "web-floor", "index.html.in")
 # A browser takes longer to start than a window.
 WAIT_SECONDS = 30.0
 TARGET_RATIO = 1.2
@@ -151,6 +154,20 @@ def measure(page, module, duration, loads):
             browser.close()
 
 
+def write_floor(folder, layout):
+    """Writes the floor page into FOLDER, laid out as the program lays out Form1."""
+    box, button = layout.paint_box, layout.button
+    with open(FLOOR_TEMPLATE, encoding="utf-8") as template:
+        page = string.Template(template.read()).substitute(
+            form_width=layout.client_width, form_height=layout.client_height,
+            button_face=layout.button_face, beats_per_second=layout.beats_per_second,
+            box_left=box["left"], box_top=box["top"], box_width=box["width"],
+            box_height=box["height"], button_left=button["left"], button_top=button["top"],
+            button_width=button["width"], button_height=button["height"])
+    with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as output:
+        output.write(page)
+
+
 def site_bytes(folder):
     """Each file's size, raw and gzipped at the highest level, by name."""
     sizes = {}
@@ -167,7 +184,7 @@ def ratio(value, floor):
     return f"{value / floor:.2f} x" if floor > 0 else "-"
 
 
-def report(pages, duration, rounds, sizes):
+def report(pages, duration, rounds, sizes, floor_bytes):
     ringwave, floor = pages
     print(f"Chromium (headless), {rounds} round(s) of {duration:g} s after a click, "
           "all of the browser's processes:")
@@ -200,7 +217,7 @@ def report(pages, duration, rounds, sizes):
             total_gzipped += gzipped
     print(f"  {'HTML, script, module':22}{total_raw:>10}{total_gzipped:>10} gzipped"
           " (target: 100 KB gzipped)")
-    floor_raw, floor_gzipped = site_bytes(FLOOR)["index.html"]
+    floor_raw, floor_gzipped = floor_bytes
     print(f"  {'floor page':22}{floor_raw:>10}{floor_gzipped:>10} gzipped")
 
 
@@ -214,6 +231,8 @@ def run(arguments):
             setup.append("web")
         subprocess.run(setup, check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", arguments.build], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", linux.DEFAULT_BUILD, "--target", "ringwave-layout"],
+                       check=True, stdout=subprocess.DEVNULL)
     site = os.path.join(arguments.build, "site")
     if not os.path.isfile(os.path.join(site, "index.html")):
         raise Failure(f"{site}/index.html is not built (cmake --build --preset web)")
@@ -222,12 +241,15 @@ def run(arguments):
     if reason:
         raise Failure(reason)
     from selenium.common.exceptions import WebDriverException  # pylint: disable=C0415
-    pages = [Page("ringwave", site), Page("floor", FLOOR)]
-    for round_number in range(arguments.rounds):
-        for page in pages:
-            print(f"round {round_number + 1}: {page.name}", file=sys.stderr, flush=True)
-            try:
-                measure(page, module, arguments.duration, arguments.startups)
-            except WebDriverException as error:
-                raise Failure(f"{page.name}: {error.msg}") from error
-    report(pages, arguments.duration, arguments.rounds, site_bytes(site))
+    with tempfile.TemporaryDirectory(prefix="ringwave-web-floor-") as floor:
+        write_floor(floor, linux.layout_of(linux.DEFAULT_BUILD))
+        pages = [Page("ringwave", site), Page("floor", floor)]
+        for round_number in range(arguments.rounds):
+            for page in pages:
+                print(f"round {round_number + 1}: {page.name}", file=sys.stderr, flush=True)
+                try:
+                    measure(page, module, arguments.duration, arguments.startups)
+                except WebDriverException as error:
+                    raise Failure(f"{page.name}: {error.msg}") from error
+        floor_bytes = site_bytes(floor)["index.html"]
+    report(pages, arguments.duration, arguments.rounds, site_bytes(site), floor_bytes)

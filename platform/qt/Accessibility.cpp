@@ -7,7 +7,7 @@
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/PaintBoxWidget.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 namespace {
 
@@ -35,4 +35,4 @@ AccessibleInterfaces::~AccessibleInterfaces() {
   QAccessible::removeFactory(InterfaceFor);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

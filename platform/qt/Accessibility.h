@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // Qt's accessibility bridge (AT-SPI on Linux) builds its tree from interfaces that factories make
 // for each widget it meets. Qt's own make a plain widget a "client" area, which AT-SPI calls a
@@ -16,4 +16,4 @@ class AccessibleInterfaces {
   AccessibleInterfaces& operator=(const AccessibleInterfaces&) = delete;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

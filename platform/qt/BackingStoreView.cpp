@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 namespace {
 
@@ -68,4 +68,4 @@ void BackingStoreView::Paint(QWidget& widget, const QPaintEvent& event,
   }
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

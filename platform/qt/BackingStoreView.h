@@ -3,7 +3,7 @@
 
 #include "platform/qt/CanvasView.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // What a beat asks Qt to repaint.
 enum class RepaintShape {
@@ -34,4 +34,4 @@ class BackingStoreView final : public CanvasView {
   const uchar* lastBuffer_ = nullptr;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -12,7 +12,7 @@ class QPaintDevice;
 class QPaintEvent;
 class QWidget;
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // One way of getting a paint box's canvas onto the screen. The paint box keeps one at a time and
 // changes to another when the device pixel ratio leaves the range the current one serves.
@@ -49,4 +49,4 @@ inline QImage ImageOf(const TCanvas& canvas) {
                 QImage::Format_RGB32);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

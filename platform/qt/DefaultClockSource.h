@@ -5,10 +5,10 @@
 
 #include "platform/BeatClock.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // The beat clock's source for the Qt backend, chosen by the build: a timerfd where the system has
 // one (Linux), a precise Qt timer elsewhere (macOS, the BSDs). Needs a Qt application.
 std::unique_ptr<ClockSource> MakeDefaultClockSource();
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

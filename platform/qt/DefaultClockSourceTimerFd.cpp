@@ -2,10 +2,10 @@
 #include "platform/qt/DefaultClockSource.h"
 #include "platform/qt/TimerFdClockSource.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 std::unique_ptr<ClockSource> MakeDefaultClockSource() {
   return std::make_unique<TimerFdClockSource>();
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

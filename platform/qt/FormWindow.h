@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // A form's window. Decoding every size of the icon and sending it to the window system takes a
 // tenth of the start-up, so it waits until the window has painted once.
@@ -15,4 +15,4 @@ class FormWindow final : public QWidget {
   bool iconPending_ = true;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/WaylandShmView.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // Built without Wayland: the backing store shows the canvas there.
 std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas&) {
   return nullptr;
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -6,10 +6,10 @@
 
 #include "platform/qt/BackingStoreView.h"
 #include "platform/qt/ScaledView.h"
-#include "platform/qt/SharedMemoryView.h"
 #include "platform/qt/WaylandShmView.h"
+#include "platform/qt/X11SharedMemoryView.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 namespace {
 
@@ -38,7 +38,7 @@ PaintBoxWidget::PaintBoxWidget(TPaintBox& box, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setAccessibleName(QString::fromStdString(box.Name()));
   Describe(box);
-  view_ = SharedMemoryViewFor(*this, canvas_);
+  view_ = X11SharedMemoryViewFor(*this, canvas_);
   if (view_ == nullptr && devicePixelRatioF() == 1) view_ = WaylandShmViewFor(canvas_);
   if (view_ == nullptr) view_ = QtPainterViewFor(canvas_, *this);
 }
@@ -70,4 +70,4 @@ void PaintBoxWidget::paintEvent(QPaintEvent* event) {
   view_->Paint(*this, *event, redirected(nullptr));
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -7,7 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/qt/CanvasView.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // A paint box on the screen. It shows its canvas through one CanvasView, picked for the window
 // system and the device pixel ratio, and asks for one repaint a beat of what changed. The paint
@@ -37,4 +37,4 @@ class PaintBoxWidget final : public QWidget {
   std::unique_ptr<CanvasView> view_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

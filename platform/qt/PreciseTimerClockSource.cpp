@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 PreciseTimerClockSource::PreciseTimerClockSource() {
   steady_.start();
@@ -42,4 +42,4 @@ void PreciseTimerClockSource::Fired() {
   armedFor_->Wake();
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

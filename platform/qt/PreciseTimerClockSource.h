@@ -6,7 +6,7 @@
 
 #include "platform/BeatClock.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // Wakes the beat clock through a single-shot Qt::PreciseTimer, for systems without timerfd. Qt's
 // timers take whole milliseconds relative to now; the deadlines stay absolute here, so the timer
@@ -31,4 +31,4 @@ class PreciseTimerClockSource final : public ClockSource {
   std::int64_t deadlineNs_ = 0;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

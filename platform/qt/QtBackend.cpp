@@ -2,15 +2,12 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
-#include <QDirIterator>
-#include <QIcon>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 #include <map>
 
+#include "platform/Form.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/DefaultClockSource.h"
 #include "platform/qt/FormWindow.h"
@@ -18,26 +15,9 @@
 #include "platform/qt/StartupErrors.h"
 #include "platform/qt/WaylandTeardown.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 namespace {
-
-// Title bars and task bars show a window's icon at 16 to 64 pixels and task switchers at up to
-// 128. The 256 pixel size, three quarters of all the icon's pixels, would only add to the memory
-// that the window's icon holds; launchers take it from the installed icon theme.
-constexpr int LargestWindowIcon = 128;
-
-// The program icon: the pattern itself, rendered at build time in every size the window system
-// may ask for and embedded as resources. A binary built without them has the stock icon.
-void SetProgramIcon() {
-  QIcon icon;
-  QDirIterator icons(":/icons", {"ringwave.png"}, QDir::Files, QDirIterator::Subdirectories);
-  while (icons.hasNext()) {
-    const QString file = icons.next();
-    if (QImageReader(file).size().width() <= LargestWindowIcon) icon.addFile(file);
-  }
-  QApplication::setWindowIcon(icon);
-}
 
 // Qt's own messages, such as the one for a lost display, begin with the program's name as ours do.
 // QT_MESSAGE_PATTERN still overrides it.
@@ -48,12 +28,6 @@ struct QtMessagesNamed {
 };
 
 }  // namespace
-
-void FormWindow::paintEvent(QPaintEvent*) {
-  if (!iconPending_) return;
-  iconPending_ = false;
-  QTimer::singleShot(0, SetProgramIcon);
-}
 
 struct QtBackend::State {
   explicit State(int& argc, char** argv) : application(argc, argv) { platformStart.Started(); }
@@ -169,4 +143,4 @@ QWidget* QtBackend::NativeWindow() const {
   return state_->shown.window.get();
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -3,11 +3,12 @@
 
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/Backend.h"
+#include "platform/Component.h"
 
 class QWidget;
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // The real program's platform: Qt 6 Widgets for the window and its controls, and a beat clock of
 // absolute deadlines (DefaultClockSource.h), since Qt's own timers round to whole milliseconds and
@@ -45,4 +46,4 @@ class QtBackend final : public Backend {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <span>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 bool ScaledView::Serves(qreal ratio) const {
   return !IsWholeRatio(ratio);
@@ -58,4 +58,4 @@ void ScaledView::Paint(QWidget& widget, const QPaintEvent& event, const QPaintDe
   painter.drawImage(QPoint(0, 0), picture_);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

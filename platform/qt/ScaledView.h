@@ -6,7 +6,7 @@
 #include "platform/ScaledPicture.h"
 #include "platform/qt/CanvasView.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // Shows the canvas at a device pixel ratio that is not a whole number, such as QT_SCALE_FACTOR
 // 1.5 gives, or one below 1: the picture fills every device pixel of the paint box by the one
@@ -31,4 +31,4 @@ class ScaledView final : public CanvasView {
   Damage pending_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 namespace {
 
@@ -171,4 +171,4 @@ void PlatformStartWatch::Started() {
   if (state.Watching) StopWatching(state);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

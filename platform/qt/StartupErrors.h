@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // One message from Qt, as its message handler receives it.
 struct QtMessage {
@@ -44,4 +44,4 @@ class PlatformStartWatch {
 // The exit code of a program that found no display to open.
 inline constexpr int NoDisplayExitCode = 1;
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <stdexcept>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 TimerFdClockSource::TimerFdClockSource()
     : timerFd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
@@ -42,4 +42,4 @@ void TimerFdClockSource::WakeAt(BeatClock& clock, std::optional<std::int64_t> de
   timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &setting, nullptr);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

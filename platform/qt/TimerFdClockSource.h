@@ -6,7 +6,7 @@
 
 #include "platform/BeatClock.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // Wakes the beat clock through a timerfd armed with absolute CLOCK_MONOTONIC deadlines, read by
 // Qt's event loop: nanosecond deadlines, and a late read still wakes the clock once.
@@ -28,4 +28,4 @@ class TimerFdClockSource final : public ClockSource {
   BeatClock* armedFor_ = nullptr;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -18,7 +18,7 @@
 
 #include "platform/qt/BackingStoreView.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 namespace {
 
@@ -251,4 +251,4 @@ std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas& canvas) {
   return std::make_unique<WaylandShmView>(canvas);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

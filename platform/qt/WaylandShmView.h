@@ -5,7 +5,7 @@
 
 #include "platform/qt/CanvasView.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // On Wayland, the paint box is a subsurface of the window with buffers of its own in shared
 // memory: a beat copies only its changed blocks from the canvas into a buffer the compositor has
@@ -14,4 +14,4 @@ namespace ringwave {
 // backing store shows the canvas.
 std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas& canvas);
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 void LeaveBeforeWaylandTeardown(int exitCode) {
   if (!QGuiApplication::platformName().startsWith("wayland")) return;
@@ -16,4 +16,4 @@ void LeaveBeforeWaylandTeardown(int exitCode) {
   std::_Exit(exitCode);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

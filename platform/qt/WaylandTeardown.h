@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // QtWayland 6.4 can hang for good in its display's destructor, joining its event thread while
 // that thread waits in wl_display_read_events for an event that never comes. Once a program's
@@ -11,4 +11,4 @@ namespace ringwave {
 // compositor needs to let go of a client is its connection closing, which the kernel does.
 void LeaveBeforeWaylandTeardown(int exitCode);
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

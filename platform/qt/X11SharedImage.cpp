@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace ringwave {
+namespace ringwave::qt {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::unique_ptr<PixelStore> X11SharedImage::StoreFor(std::shared_ptr<X11SharedIm
   return std::make_unique<SharedStore>(std::move(image));
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -10,7 +10,7 @@
 
 #include "platform/Canvas.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // A picture in a shared memory segment that the X server reads itself, so putting a changed area
 // into a window costs this process no copy. The server reads the memory only when it gets to the
@@ -55,4 +55,4 @@ class X11SharedImage {
   std::optional<xcb_get_input_focus_cookie_t> readMarker_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace ringwave {
+namespace ringwave::web {
 
 DeviceImage::DeviceImage(const TCanvas& canvas)
     : canvas_(canvas),
@@ -51,4 +51,4 @@ PixelRect DeviceImage::DeviceArea(const PixelRect& block) const {
           across_.DeviceEdge(block.Right), down_.DeviceEdge(block.Bottom)};
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::web

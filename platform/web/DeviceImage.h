@@ -9,7 +9,7 @@
 #include "platform/Colour.h"
 #include "platform/PictureScale.h"
 
-namespace ringwave {
+namespace ringwave::web {
 
 // A canvas's picture at a device's resolution, as a browser's ImageData holds it: the canvas
 // stretched over exactly the device pixels its paint box covers, at any ratio, whole or not, above
@@ -46,4 +46,4 @@ class DeviceImage {
   std::vector<std::uint32_t> words_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::web

@@ -7,7 +7,7 @@
 
 #include "platform/Controls.h"
 
-namespace ringwave {
+namespace ringwave::web {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::vector<TButton*> ButtonsInTabOrder(const TForm& form) {
   return buttons;
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::web

@@ -7,7 +7,7 @@
 #include "platform/Colour.h"
 #include "platform/Form.h"
 
-namespace ringwave {
+namespace ringwave::web {
 
 // Whether the form's buttons take input yet: the page shows the form from its first paint, before
 // the module has started, with its buttons disabled until then.
@@ -23,8 +23,7 @@ enum class Readiness { Starting, Running };
 // layout.
 std::string FormMarkup(const TForm& form, TColor background, Readiness readiness);
 
-class TButton;
 // The form's buttons in their tab order, which is the order of their elements on the page.
 std::vector<TButton*> ButtonsInTabOrder(const TForm& form);
 
-}  // namespace ringwave
+}  // namespace ringwave::web

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ErrorLine.h"
+#include "platform/Form.h"
 #include "platform/web/DeviceImage.h"
 #include "platform/web/FormMarkup.h"
 #include "platform/web/WebClockSource.h"
@@ -28,7 +29,7 @@ void ringwave_remove_form(const char* id);
 void ringwave_report_error(const char* message);
 }
 
-namespace ringwave {
+namespace ringwave::web {
 
 namespace {
 
@@ -176,13 +177,13 @@ void WebBackend::ReportError(std::string_view message) {
   ringwave_report_error(std::string(message).c_str());
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::web
 
 // The browser's calls back into the backend, for a view that is on the page: a view's observer
 // and its listeners go with it (ringwave_remove_form).
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_resized(ringwave::PaintBoxView* view,
+EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_resized(ringwave::web::PaintBoxView* view,
                                                          int deviceWidth, int deviceHeight) {
   try {
     view->Resize(deviceWidth, deviceHeight);
@@ -193,7 +194,7 @@ EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_resized(ringwave::PaintBoxView*
   }
 }
 
-EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_restored(ringwave::PaintBoxView* view) {
+EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_restored(ringwave::web::PaintBoxView* view) {
   view->Refresh();
 }
 

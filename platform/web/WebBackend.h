@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/Backend.h"
 
-namespace ringwave {
+namespace ringwave::web {
 
 // The program in a browser, as WebAssembly: the form is a window of the page with a <canvas> for
 // each paint box and a native <button> for each button; the canvas's pixels live in the module's
@@ -48,4 +48,4 @@ class WebBackend final : public Backend {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::web

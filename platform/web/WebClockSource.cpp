@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ringwave {
+namespace ringwave::web {
 
 namespace {
 
@@ -62,4 +62,4 @@ void WebClockSource::Fired(void* source) {
   self.armedFor_->Wake();
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::web

@@ -6,7 +6,7 @@
 
 #include "platform/BeatClock.h"
 
-namespace ringwave {
+namespace ringwave::web {
 
 // Wakes the beat clock through a browser timer (setTimeout). A browser timer takes milliseconds
 // relative to now and may fire a little early, and late by any amount in a background tab; the
@@ -38,4 +38,4 @@ class WebClockSource final : public ClockSource {
   bool stopped_ = false;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::web

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 DibSection::DibSection(std::int32_t width, std::int32_t height) : width_(width), height_(height) {
   BITMAPINFO info{};
@@ -35,4 +35,4 @@ void DibSection::Release() {
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

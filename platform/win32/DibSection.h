@@ -8,7 +8,7 @@
 
 #include "platform/Colour.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // A picture as a top-down 32-bit DIB section: the program writes its bits, and GDI blits from it
 // through a memory DC that keeps it selected. Its pixels are laid out as a canvas's, 0xFFRRGGBB
@@ -48,4 +48,4 @@ class DibSection {
   mutable bool readByGdi_ = false;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/Dpi.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 namespace {
 
@@ -74,4 +74,4 @@ HFONT MessageFont(UINT dpi) {
   return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

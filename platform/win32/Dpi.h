@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // The form description's pixels are at this DPI.
 constexpr UINT DesignDpi = USER_DEFAULT_SCREEN_DPI;
@@ -22,4 +22,4 @@ int Scaled(std::int32_t designPixels, UINT dpi);
 // The system's message font at dpi, for the caller to delete; nullptr when Windows has none.
 HFONT MessageFont(UINT dpi);
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -11,7 +11,7 @@
 
 #include "platform/win32/Dpi.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 namespace {
 
@@ -120,4 +120,4 @@ void ErrorReportWindows::Show(const std::wstring& message, HWND owner, UINT dpi,
   SetFocus(ok);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -9,7 +9,7 @@
 
 #include "platform/win32/WindowClass.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // The windows that tell the user about an error that escaped a handler: modeless, owned by the
 // form's window, each with the error's text and an OK button. They open once the handler has
@@ -44,4 +44,4 @@ class ErrorReportWindows {
   std::vector<HWND> open_;  // owned by the window system
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

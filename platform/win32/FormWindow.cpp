@@ -13,7 +13,7 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/GeometryLine.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 namespace {
 
@@ -199,4 +199,4 @@ bool FormWindow::HandleDialogKey(MSG& message) const {
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

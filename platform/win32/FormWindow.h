@@ -12,7 +12,7 @@
 #include "platform/win32/WaitableTimerClockSource.h"
 #include "platform/win32/WindowClass.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // A form on the screen: its top-level window, a push button control for each of its buttons and
 // a PaintBoxView for each of its paint boxes, placed for the DPI of the window's monitor. Left and
@@ -70,4 +70,4 @@ class FormWindow {
   std::map<const TPaintBox*, std::unique_ptr<PaintBoxView>> paintBoxes_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

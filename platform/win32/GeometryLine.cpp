@@ -6,7 +6,7 @@
 
 #include "platform/WindowGeometry.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 void PrintGeometryIfAsked(HWND window, UINT dpi) {
   const char* print = std::getenv("RINGWAVE_PRINT_GEOMETRY");
@@ -25,4 +25,4 @@ void PrintGeometryIfAsked(HWND window, UINT dpi) {
   std::fflush(stdout);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -10,7 +10,7 @@
 #include <new>
 #include <utility>
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 namespace {
 
@@ -241,4 +241,4 @@ void NotifyDescriptionChanged(HWND window) {
   NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // What a paint box's window tells accessibility clients beyond what Windows knows of any window:
 // its name and what its picture shows. The view keeps it up to date; every accessible object
@@ -29,4 +29,4 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM objectId,
 // Tells accessibility clients that the paint box's description has changed.
 void NotifyDescriptionChanged(HWND window);
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

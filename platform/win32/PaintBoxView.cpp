@@ -6,7 +6,7 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/WindowClass.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 namespace {
 
@@ -141,4 +141,4 @@ void PaintBoxView::Paint() {
   pending_.Clear();
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -10,7 +10,7 @@
 #include "platform/win32/DibSection.h"
 #include "platform/win32/PaintBoxAccessible.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // A paint box on the screen: a child window of the form's that shows its canvas's picture. The
 // picture lives in a DIB section, which the canvas draws into and the window blits from; the canvas
@@ -57,4 +57,4 @@ class PaintBoxView {
   std::shared_ptr<AccessibleText> accessible_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 namespace {
 
@@ -65,4 +65,4 @@ void WaitableTimerClockSource::WakeIfFired() {
   if (clock_ != nullptr && WaitForSingleObject(timer_, 0) == WAIT_OBJECT_0) clock_->Wake();
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

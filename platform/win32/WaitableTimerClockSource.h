@@ -7,7 +7,7 @@
 
 #include "platform/BeatClock.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // A waitable timer to wake a beat: a high-resolution one where Windows has it (10, 1803 and later),
 // else a plain one; nullptr when the system has no timer to give.
@@ -43,4 +43,4 @@ class WaitableTimerClockSource final : public ClockSource {
   BeatClock* clock_ = nullptr;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -14,7 +14,7 @@
 #include "platform/win32/WaitableTimerClockSource.h"
 #include "platform/win32/WindowClass.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 struct Win32Backend::State {
   State() {
@@ -109,4 +109,4 @@ void Win32Backend::ReportError(std::string_view message) {
   state_->reports.Add(message);
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

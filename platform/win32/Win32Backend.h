@@ -5,7 +5,7 @@
 
 #include "platform/Backend.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // The program on Windows: the Windows API for the window and its controls (FormWindow.h), a
 // waitable timer armed at the beat clock's deadlines and waited on together with the message queue
@@ -35,4 +35,4 @@ class Win32Backend final : public Backend {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::wstring Utf16(std::string_view text) {
   return wide;
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ringwave {
+namespace ringwave::win32 {
 
 // The icon in the program's resources, at the two sizes a window shows; a binary without it (a test
 // program) gets the stock icon.
@@ -44,4 +44,4 @@ constexpr WORD HighWord(WPARAM value) {
 // The program's texts are UTF-8; the Windows API's wide calls take UTF-16.
 std::wstring Utf16(std::string_view text);
 
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 // Made in main, before the one QApplication a process may have.
 XvfbSession* Server = nullptr;
-QtBackend* Platform = nullptr;
+qt::QtBackend* Platform = nullptr;
 
 constexpr int BoardSide = PaintBox1Description.Width;
 // A paint takes milliseconds; the limit is for a busy machine.
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
   setenv("DISPLAY", server.Display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("XDG_RUNTIME_DIR", server.Scratch().c_str(), 1);
-  ringwave::QtBackend platform(argc, argv);
+  ringwave::qt::QtBackend platform(argc, argv);
   ringwave::e2e::Platform = &platform;
   return RUN_ALL_TESTS();
 }

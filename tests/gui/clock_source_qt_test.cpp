@@ -13,7 +13,7 @@
 #include "platform/qt/DefaultClockSource.h"
 #include "platform/qt/PreciseTimerClockSource.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 namespace {
 
 using namespace std::chrono_literals;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
-}  // namespace ringwave
+}  // namespace ringwave::qt
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);

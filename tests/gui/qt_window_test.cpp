@@ -49,7 +49,7 @@ namespace ringwave {
 namespace {
 
 // The process's one Qt backend, made in main: Qt allows one QApplication per process.
-QtBackend* Platform = nullptr;
+qt::QtBackend* Platform = nullptr;
 
 constexpr int BoardSide = PaintBox1Description.Width;
 // Waits for what a busy machine takes milliseconds to do; a fault still fails at the deadline.
@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
   // Run by hand rather than by ctest, the binary gets no QT_QPA_PLATFORM: it runs offscreen still.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
-  ringwave::QtBackend platform(argc, argv);
+  ringwave::qt::QtBackend platform(argc, argv);
   ringwave::Platform = &platform;
   return RUN_ALL_TESTS();
 }

@@ -50,7 +50,7 @@ bool IsBlack(const QImage& image, int x, int y) {
 TEST(ThrowingHandlerOnQt, IsReportedAndEveryLaterEventComesOnce) {
   int argc = 1;
   std::array<char*, 2> argv{const_cast<char*>("throwing_handler_qt_test"), nullptr};
-  QtBackend backend(argc, argv.data());
+  qt::QtBackend backend(argc, argv.data());
   TApplication application(backend);
   auto& form = application.CreateForm<TProbeForm>();
   testing::ThrowFromHandlers(form);

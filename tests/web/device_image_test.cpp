@@ -8,7 +8,7 @@
 
 #include "platform/web/DeviceImage.h"
 
-namespace ringwave {
+namespace ringwave::web {
 namespace {
 
 constexpr TColor Background = 0xF0F0F0;
@@ -146,4 +146,4 @@ TEST(DeviceImageTest, CopyingABlockChangesOnlyItsDeviceArea) {
 }
 
 }  // namespace
-}  // namespace ringwave
+}  // namespace ringwave::web

@@ -8,7 +8,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/web/FormMarkup.h"
 
-namespace ringwave {
+namespace ringwave::web {
 namespace {
 
 // A form whose caption and button captions are HTML's own characters, and whose buttons are
@@ -118,4 +118,4 @@ TEST_F(FormMarkupTest, DisablesTheButtonsOnlyWhileTheModuleStarts) {
 }
 
 }  // namespace
-}  // namespace ringwave
+}  // namespace ringwave::web

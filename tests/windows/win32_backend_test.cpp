@@ -28,11 +28,19 @@
 #include "tests/windows/LoopWithin.h"
 #include "tests/windows/WindowReading.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 namespace {
 
 using namespace std::chrono_literals;
 using namespace windows_testing;
+
+// The paint box is square.
+constexpr int BoxSide = PaintBox1Description.Width;
+
+// Where the form's description places a control in the client area.
+RECT AreaOf(const ComponentDescription& control) {
+  return {control.Left, control.Top, control.Left + control.Width, control.Top + control.Height};
+}
 
 class Form1OnWindows : public ::testing::Test {
  protected:
@@ -70,11 +78,11 @@ class Form1OnWindows : public ::testing::Test {
 TEST_F(Form1OnWindows, PlacesTheOuterWindowAndSizesTheClientArea) {
   RECT outer{};
   GetWindowRect(form_, &outer);
-  EXPECT_EQ(outer.left, 771);
-  EXPECT_EQ(outer.top, 35);
+  EXPECT_EQ(outer.left, Form1Description.Left);
+  EXPECT_EQ(outer.top, Form1Description.Top);
   const RECT client = ClientRectOnScreen(form_);
-  EXPECT_EQ(client.right - client.left, 541);
-  EXPECT_EQ(client.bottom - client.top, 590);
+  EXPECT_EQ(client.right - client.left, Form1Description.ClientWidth);
+  EXPECT_EQ(client.bottom - client.top, Form1Description.ClientHeight);
   EXPECT_GT(client.top, outer.top) << "the title bar lies above the client area";
 
   const LONG style = GetWindowLongW(form_, GWL_STYLE);
@@ -93,8 +101,8 @@ TEST_F(Form1OnWindows, PlacesTheControlsAndFocusesTheButton) {
     RECT Area;  // in the client area
   };
   const Expected controls[] = {
-      {"Button1", children_.Button, {168, 544, 168 + 136, 544 + 41}},
-      {"PaintBox1", children_.PaintBox, {0, 0, 450, 450}},
+      {"Button1", children_.Button, AreaOf(Button1Description)},
+      {"PaintBox1", children_.PaintBox, AreaOf(PaintBox1Description)},
   };
   const RECT client = ClientRectOnScreen(form_);
   for (const auto& control : controls) {
@@ -122,10 +130,10 @@ TEST_F(Form1OnWindows, TheButtonIsACommonControlsSixButton) {
 }
 
 TEST_F(Form1OnWindows, BeforeAPressThePaintBoxShowsTheButtonFace) {
-  const auto shown = Shown(children_.PaintBox, 450, 450);
+  const auto shown = Shown(children_.PaintBox, BoxSide, BoxSide);
   const Pixel face = PixelOf(static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    ASSERT_EQ(shown[i], face) << "pixel " << i % 450 << ", " << i / 450;
+    ASSERT_EQ(shown[i], face) << "pixel " << i % BoxSide << ", " << i / BoxSide;
   }
 }
 
@@ -138,7 +146,7 @@ TEST_F(Form1OnWindows, AClickPaintsTheBoardAndTheScreenShowsTheCanvas) {
   for (const auto& offset : reading.RingOffsets) EXPECT_EQ(offset, (testing::SquareOffset{0, 0}));
 
   UpdateWindow(children_.PaintBox);
-  const auto shown = Shown(children_.PaintBox, 450, 450);
+  const auto shown = Shown(children_.PaintBox, BoxSide, BoxSide);
   const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
   EXPECT_TRUE(shown == drawn) << "the paint box does not show the canvas's picture";
 }
@@ -151,7 +159,7 @@ TEST_F(Form1OnWindows, ThePictureSurvivesMinimisingAndRestoring) {
   ShowWindow(form_, SW_RESTORE);
   UpdateWindow(form_);
   UpdateWindow(children_.PaintBox);
-  const auto shown = Shown(children_.PaintBox, 450, 450);
+  const auto shown = Shown(children_.PaintBox, BoxSide, BoxSide);
   const auto& canvas = form1_.PaintBox1->Canvas;
   const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
   EXPECT_TRUE(shown == drawn) << "the restored paint box does not show the picture";
@@ -214,13 +222,14 @@ TEST_F(AccessibleForm1OnWindows, ThePaintBoxIsAnAnimationNamedPaintBox1ThatSaysW
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(Role(*box), ROLE_SYSTEM_ANIMATION);
   EXPECT_EQ(Text(&IAccessible::get_accName, *box), L"PaintBox1");
-  EXPECT_EQ(Text(&IAccessible::get_accDescription, *box), L"empty");
+  EXPECT_EQ(Text(&IAccessible::get_accDescription, *box),
+            Wide(PaintBox1Description.Descriptions.Empty));
   // The rest is Windows' own answer for the window: its place on the screen.
   LONG left = 0, top = 0, width = 0, height = 0;
   EXPECT_EQ(box->accLocation(&left, &top, &width, &height, Self()), S_OK);
   const RECT client = ClientRectOnScreen(form_);
   EXPECT_EQ((std::array{left, top, width, height}),
-            (std::array<LONG, 4>{client.left, client.top, 450, 450}));
+            (std::array<LONG, 4>{client.left, client.top, BoxSide, BoxSide}));
 
   PostMessageW(children_.Button, BM_CLICK, 0, 0);
   ASSERT_TRUE(PressedWithin(5s)) << "Button1Click did not run";
@@ -467,4 +476,4 @@ TEST(ErrorOnWindows, IsReportedInAWindowWhileTheTimersGoOn) {
 }
 
 }  // namespace
-}  // namespace ringwave
+}  // namespace ringwave::win32

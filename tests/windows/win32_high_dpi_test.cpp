@@ -20,7 +20,7 @@
 #include "tests/windows/LoopWithin.h"
 #include "tests/windows/WindowReading.h"
 
-namespace ringwave {
+namespace ringwave::win32 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,18 +79,18 @@ TEST(HighDpiOnWindows, ThePictureFillsThePaintBoxByTheScalingRule) {
 
   RECT client{};
   GetClientRect(form, &client);
-  EXPECT_EQ(client.right, Scaled(541, dpi));
-  EXPECT_EQ(client.bottom, Scaled(590, dpi));
+  EXPECT_EQ(client.right, Scaled(Form1Description.ClientWidth, dpi));
+  EXPECT_EQ(client.bottom, Scaled(Form1Description.ClientHeight, dpi));
   const auto [button, paintBox] = ChildrenOf(form);
   ASSERT_NE(button, nullptr);
   ASSERT_NE(paintBox, nullptr);
   const RECT buttonArea = InClient(form, button);
-  EXPECT_EQ(buttonArea.left, Scaled(168, dpi));
-  EXPECT_EQ(buttonArea.top, Scaled(544, dpi));
-  EXPECT_EQ(buttonArea.right, Scaled(168 + 136, dpi));
-  EXPECT_EQ(buttonArea.bottom, Scaled(544 + 41, dpi));
+  EXPECT_EQ(buttonArea.left, Scaled(Button1Description.Left, dpi));
+  EXPECT_EQ(buttonArea.top, Scaled(Button1Description.Top, dpi));
+  EXPECT_EQ(buttonArea.right, Scaled(Button1Description.Left + Button1Description.Width, dpi));
+  EXPECT_EQ(buttonArea.bottom, Scaled(Button1Description.Top + Button1Description.Height, dpi));
   const RECT boxArea = InClient(form, paintBox);
-  const int side = Scaled(450, dpi);
+  const int side = Scaled(PaintBox1Description.Width, dpi);
   ASSERT_EQ(boxArea.right - boxArea.left, side);
   ASSERT_EQ(boxArea.bottom - boxArea.top, side);
 
@@ -126,4 +126,4 @@ TEST(HighDpiOnWindows, ThePictureFillsThePaintBoxByTheScalingRule) {
 }
 
 }  // namespace
-}  // namespace ringwave
+}  // namespace ringwave::win32

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/SharedMemoryView.h"
+#include "platform/qt/X11SharedMemoryView.h"
 
 #include <QtGui/qguiapplication_platform.h>
 
@@ -10,13 +10,13 @@
 
 #include "platform/qt/X11SharedImage.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 namespace {
 
-class SharedMemoryView final : public CanvasView {
+class X11SharedMemoryView final : public CanvasView {
  public:
-  SharedMemoryView(const TCanvas& canvas, std::shared_ptr<X11SharedImage> image)
+  X11SharedMemoryView(const TCanvas& canvas, std::shared_ptr<X11SharedImage> image)
       : canvas_(canvas), image_(std::move(image)) {}
 
   bool Serves(qreal ratio) const override { return ratio == 1; }
@@ -49,7 +49,7 @@ class SharedMemoryView final : public CanvasView {
 
 }  // namespace
 
-std::unique_ptr<CanvasView> SharedMemoryViewFor(QWidget& widget, TCanvas& canvas) {
+std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& canvas) {
   // The offscreen platform has an X11 interface too, with no connection.
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr || qGuiApp->devicePixelRatio() != 1 ||
@@ -62,7 +62,7 @@ std::unique_ptr<CanvasView> SharedMemoryViewFor(QWidget& widget, TCanvas& canvas
   if (image == nullptr) return nullptr;
   canvas.MovePixelsInto(X11SharedImage::StoreFor(image));
   widget.setAttribute(Qt::WA_PaintOnScreen);
-  return std::make_unique<SharedMemoryView>(canvas, std::move(image));
+  return std::make_unique<X11SharedMemoryView>(canvas, std::move(image));
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

@@ -5,7 +5,7 @@
 
 #include "platform/qt/CanvasView.h"
 
-namespace ringwave {
+namespace ringwave::qt {
 
 // On X11, the canvas's pixels move into memory that the X server reads itself, and the paint box
 // puts what changed straight into a window of its own: this process copies no pixel. nullptr
@@ -13,6 +13,6 @@ namespace ringwave {
 // process, a scaled screen (the backing store scales), QT_XCB_NO_MITSHM set by a user who turned
 // shared memory off for Qt, or a build without X11. Makes the widget a native window and tells it
 // to paint on screen.
-std::unique_ptr<CanvasView> SharedMemoryViewFor(QWidget& widget, TCanvas& canvas);
+std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& canvas);
 
-}  // namespace ringwave
+}  // namespace ringwave::qt

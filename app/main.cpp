@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   using namespace ringwave;
+  OpenClosedStandardDescriptors();
   const std::vector<const char*> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine commandLine = ReadCommandLine(arguments);
   switch (commandLine.Action) {

@@ -434,5 +434,24 @@ TEST(CapturePublishFailureTest, AFailureAtPublishingPutsBackWhatWasPublished) {
   EXPECT_EQ(scratch.Entries(), before);
 }
 
+// Standard input, output and error closed when the tool starts: while it writes, each of them is
+// /dev/null, so no file the run opens (an output, a folder) can take what is meant for another.
+TEST(CaptureClosedDescriptorsTest, EachIsDevNullWhileTheRunWrites) {
+  const ScratchDirectory scratch;
+  RunningTool tool({"--beats", "2000000000", "--trace", "trace.csv", "--frames", "fr"}, scratch,
+                   {"sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-"});
+  ASSERT_GT(tool.Pid(), 0);
+  ASSERT_TRUE(WaitFor([&] { return HasFileStarting(scratch.Path(), "frame-"); }));
+  for (const int descriptor : {0, 1, 2}) {
+    std::error_code error;
+    const auto target = fs::read_symlink(
+        "/proc/" + std::to_string(tool.Pid()) + "/fd/" + std::to_string(descriptor), error);
+    EXPECT_EQ(target, "/dev/null") << descriptor << ": " << error.message();
+  }
+  ASSERT_EQ(kill(tool.Pid(), SIGTERM), 0);
+  ASSERT_TRUE(tool.Wait());
+  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace ringwave::capture::testing

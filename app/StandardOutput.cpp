@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/StandardOutput.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,17 @@
 #include <string>
 
 namespace ringwave {
+
+void OpenClosedStandardDescriptors() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: this one.
+    const int opened =
+        open("/dev/null", (descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    // Without /dev/null nothing can be opened in its place; the first file opened takes it.
+    if (opened >= 0 && opened != descriptor) close(opened);
+  }
+}
 
 int WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -5,6 +5,12 @@
 
 namespace ringwave {
 
+// Opens each of the descriptors 0, 1 and 2 that is closed onto /dev/null, the way round that
+// makes any use of it fail (standard input for writing, standard output and error for reading),
+// so that a file the program opens later never becomes one of them and takes what is meant for
+// another. Call it first thing in main.
+void OpenClosedStandardDescriptors();
+
 // Writes all of the bytes to the descriptor, going on after a short or interrupted write. Returns
 // 0, or the errno of the write that failed.
 int WriteAll(int descriptor, std::string_view bytes);

@@ -49,6 +49,29 @@ for index in "${!builds[@]}"; do
 done
 cd "$root"
 
+# The files of an earlier release in OUTPUT-DIR: SHA256SUMS and every file it lists, when the folder
+# holds those and nothing else; the release replaces them. Any other folder that is not empty is
+# refused, so that SHA256SUMS always lists exactly what the folder holds, and nothing of anyone
+# else's is removed or left beside the release.
+earlier_release=()
+if [[ -e $output || -L $output ]]; then
+  [[ -d $output ]] || fail "$output is no folder"
+  mapfile -d '' present < <(find "$output" -mindepth 1 -maxdepth 1 -printf '%P\0')
+  if ((${#present[@]})); then
+    [[ -f $output/SHA256SUMS ]] ||
+      fail "$output holds files and no SHA256SUMS of an earlier release: give a new or empty folder"
+    mapfile -t listed < <(sed -n 's/^[0-9a-f]\{64\}  //p' "$output/SHA256SUMS")
+    for file in "${present[@]}"; do
+      [[ $file == SHA256SUMS ]] && continue
+      found=false
+      for name in "${listed[@]}"; do [[ $name == "$file" ]] && found=true; done
+      [[ $found == true && -f $output/$file && ! -L $output/$file ]] ||
+        fail "$output holds $file, which is no file of the release its SHA256SUMS lists: give a new or empty folder"
+    done
+    earlier_release=("${present[@]}")
+  fi
+fi
+
 "$root/scripts/setup.sh" --lists program,reproducible
 git rev-parse --verify -q HEAD >/dev/null || fail "$root is no git checkout with a commit"
 # Without it the ZIPs would carry the builder's user and group (cmake/ZipPackage.cmake).
@@ -98,6 +121,7 @@ done
 (cd "$work/dist" && sha256sum -- * >SHA256SUMS)
 # The checksums last, so that they never list what is not there yet.
 mkdir -p "$output"
+for file in "${earlier_release[@]}"; do rm -f -- "${output:?}/$file"; done
 find "$work/dist" -maxdepth 1 -type f ! -name SHA256SUMS -exec cp -t "$output" {} +
 cp "$work/dist/SHA256SUMS" "$output/"
 echo "release.sh: $name in $output:"

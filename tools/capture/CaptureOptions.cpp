@@ -46,8 +46,10 @@ program's own; creation-order (Timer1, created first, first); reverse-creation-o
 first). Their earlier names recent, timer1 and timer3 are taken too.
 
 --png writes the paint box after the last beat as a @PAINT_BOX_SIZE@ 8-bit RGB PNG. --frames writes one
-such PNG after beat 0 and after every K-th beat, named frame-NNNNNN.png by the beat, six digits,
-zero-padded; DIR is created if missing.
+such PNG after beat 0 and after every K-th beat, named frame-NNNNNN.png by the beat, six digits
+at least, zero-padded; DIR is created if missing, and ends with exactly this run's frames: an older
+frame-NNNNNN.png is replaced or, for a beat this run has not, removed (a link of such a name
+itself, never what it names), and no file of any other name in DIR is touched.
 
 --gif writes an animated GIF that plays at the program's speed, 64 beats a second, looping
 forever. It keeps every second beat, so no frame is shorter than 2 hundredths of a second (browsers
@@ -80,25 +82,39 @@ Several outputs may be asked for at once. With none, a one-line summary is print
 served, sweeps completed, rectangles drawn. A run that takes over a second shows a progress bar
 when standard error is a terminal.
 
-What each name gets: a regular file, new or there already, is written whole or not at all, into a
-file in the same directory that has no name (O_TMPFILE) and gets the name only once it is
-complete, replacing the old file in one step and keeping its permissions. A symbolic link is
-followed: the file it names is what is written, and the link stays. A FIFO, a device (/dev/null)
-and an open descriptor (/dev/stdout, /dev/fd/N) are written in place as the run goes, and never
-replaced; .mp4 and .apng, which are finished by going back into the file, need a regular file.
-For --trace, - is standard output. --frames and --icon make DIR and its parents where they are
-missing; frames already written into a DIR that was there stay when a run fails. Any name the file
-system takes works, whatever its bytes; an error shows a byte that is not UTF-8 as \xHH.
+A run is a unit. Every name is looked up before the first beat, and refused then, in one line:
+a file the user may not write or replace (as cp refuses it), a folder that is missing or cannot be
+written in, a FIFO or a device for .mp4 and .apng (before it is opened), and two outputs that name
+the same file, by the same name, another spelling of it or a link (exit 2). Then each output is
+written in full without its name, and only at the end are they all put in place, each file synced
+and its folder too; when one cannot be, those already in place are put back as they were, so a run
+that fails leaves every name as it found it.
 
-SIGTERM, SIGINT and SIGHUP stop a run: it removes what it made (its unfinished files, and the
-directory of --frames or --icon if it made it), says in one line where it stopped, and exits with
-128 + the signal's number; a FIFO or a device keeps what it was sent. SIGKILL leaves no file
-either, as the unfinished ones have no name; but where the file system has no O_TMPFILE, or /proc
-is not mounted, they are named .ringwave-capture-PID-N while they are written, and a SIGKILL
-leaves them there.
+What each name gets: a regular file, new or there already, is written into a file in the same
+folder that has no name (O_TMPFILE) and gets the name once complete, replacing the old file, which
+keeps its mode bits (setgid too) and, where the user may give them, its owner and group. The name
+then holds a new file: another hard link to the old one keeps the old contents. A symbolic link is
+followed, one at a time, as the kernel follows it: the file it names is what is written, and the
+link stays; in a sticky folder that anyone may write in (/tmp), a link is followed only when it
+belongs to the user or to the folder's owner, whatever fs.protected_symlinks says. A FIFO, a
+device (/dev/null) and an open descriptor (/dev/stdout, /dev/fd/N) are written in place as the run
+goes, and never replaced; .mp4 and .apng, which are finished by going back into the file, need a
+regular file. For --trace, - is standard output. --frames and --icon make DIR and its parents where
+they are missing. Every name the kernel takes works, whatever its bytes and however long its
+folder's path; an error shows a byte that is not UTF-8 as \xHH.
+
+SIGTERM, SIGINT and SIGHUP stop a run: it removes what it made, its unfinished files and each
+folder it made that is empty then, says in one line where it stopped, what went to a FIFO or a
+device and which folder it made stays because others put files in it, and exits with 128 + the
+signal's number. A signal the tool does not catch, SIGKILL, SIGQUIT or SIGUSR1 among them, ends it
+at once: the unfinished files have no name and leave nothing, but the folders it made for --frames
+and --icon stay, and so does the hidden folder .ringwave-capture-PID-N inside the --frames DIR with
+the frames written so far; where the file system has no O_TMPFILE, or /proc is not mounted, the
+unfinished files are named .ringwave-capture-PID-N while they are written, and stay too.
 
 Exit status: 0 on success, 1 when an output cannot be written (standard output too; quietly when
-its reader went away, as under head), 2 for a bad command line, 128 + N when stopped by signal N.)";
+its reader went away, as under head), 2 for a bad command line or two outputs of one file, 128 + N
+when stopped by signal N.)";
 
 constexpr std::string_view NoVideo = "built without FFmpeg's libraries and writes no video";
 

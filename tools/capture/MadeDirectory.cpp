@@ -1,44 +1,44 @@
 // SPDX-License-Identifier: MIT
 #include "tools/capture/MadeDirectory.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "tools/capture/WriteError.h"
+#include "tools/capture/PathWalk.h"
 
 namespace ringwave::capture {
 
 MadeDirectory::MadeDirectory(std::filesystem::path path, Leftovers& leftovers)
     : path_(std::move(path)), leftovers_(leftovers) {
   leftovers_.Change([&](Leftovers::Held& held) {
-    std::filesystem::path part;
-    for (const auto& name : path_) {
-      part /= name;
-      if (mkdir(part.c_str(), 0777) == 0) {
-        if (!made_) {
-          made_ = part;
-          held.Add(part);
-        }
-        continue;
-      }
-      const int error = errno;
-      struct stat status {};
-      if (error == EEXIST && stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
-      if (made_) held.Remove(*made_);
-      throw CannotWrite(path_, error == EEXIST ? std::strerror(ENOTDIR) : std::strerror(error));
+    try {
+      folder_ = OpenFolder(
+          path_, path_,
+          [&](const Folder& in, const std::string& name, const std::filesystem::path& shown) {
+            made_.emplace_back(in, name);
+            held.Add({in, name, Leftovers::Kind::Directory, shown});
+          });
+    } catch (...) {
+      RemoveMade(held);
+      throw;
     }
   });
 }
 
 MadeDirectory::~MadeDirectory() {
-  if (made_) leftovers_.Change([&](Leftovers::Held& held) { held.Remove(*made_); });
+  leftovers_.Change([&](Leftovers::Held& held) { RemoveMade(held); });
+}
+
+void MadeDirectory::RemoveMade(Leftovers::Held& held) {
+  // The innermost first, each only when it is empty.
+  for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
+    held.Remove(made->first, made->second);
+  }
+  made_.clear();
 }
 
 void MadeDirectory::Keep() {
-  if (made_) leftovers_.Change([&](Leftovers::Held& held) { held.Forget(*made_); });
-  made_.reset();
+  leftovers_.Change([&](Leftovers::Held& held) {
+    for (const auto& [in, name] : made_) held.Forget(in, name);
+  });
+  made_.clear();
 }
 
 }  // namespace ringwave::capture

@@ -2,139 +2,136 @@
 #include "tools/capture/OutputFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "app/StandardOutput.h"
+#include "tools/capture/PathWalk.h"
 
 namespace ringwave::capture {
 
 namespace {
 
 constexpr std::size_t BufferSize = 1 << 18;
-// As many links as the kernel follows in one path.
-constexpr int MostLinks = 40;
 
-// The descriptor a name stands for when it is one of the process's own: /dev/stdout leads here
-// through its link, and reopening such a file would lose the place it is written at.
-std::optional<int> DescriptorNamed(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto absolute = std::filesystem::absolute(path, error).lexically_normal();
-  const auto directory = absolute.parent_path();
-  const auto number = absolute.filename().native();
-  if (directory != "/proc/self/fd" && directory != "/proc/thread-self/fd" &&
-      directory != "/dev/fd") {
-    return std::nullopt;
-  }
-  if (number.empty() || number.size() > 9 ||
-      !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  return std::stoi(number);
-}
-
-std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
-  const auto directory = path.parent_path();
-  return directory.empty() ? "." : directory;
-}
-
-std::filesystem::path ProcPath(int descriptor) {
+std::string ProcPath(int descriptor) {
   return "/proc/self/fd/" + std::to_string(descriptor);
-}
-
-// A hidden name for a moment or, where there is no O_TMPFILE, for the time the file is written:
-// short, so that it fits beside a name of any length, and the tool's own, so that a file a SIGKILL
-// left can be told.
-std::filesystem::path TemporaryName(const std::filesystem::path& directory) {
-  static unsigned count = 0;
-  return directory /
-         (".ringwave-capture-" + std::to_string(getpid()) + "-" + std::to_string(++count));
 }
 
 }  // namespace
 
-OutputFile::OutputFile(std::filesystem::path target, Leftovers& leftovers, Dash dash)
+OutputPlace PlaceOf(const Folder& folder, const std::string& name) {
+  OutputPlace place;
+  struct stat status {};
+  if (fstat(folder->Get(), &status) == 0) {
+    place.FolderDevice = status.st_dev;
+    place.FolderInode = status.st_ino;
+  }
+  place.Name = name;
+  return place;
+}
+
+std::string TemporaryName() {
+  static unsigned count = 0;
+  return ".ringwave-capture-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
+OutputFile::OutputFile(std::filesystem::path target, Leftovers& leftovers, Dash dash,
+                       const std::string& regularOnly)
     : target_(std::move(target)), leftovers_(leftovers) {
   buffer_.reserve(BufferSize);
-  std::optional<int> descriptor;
   if (dash == Dash::IsStandardOutput && target_ == "-") {
     target_ = "standard output";
-    descriptor = STDOUT_FILENO;
+    OpenInPlace(STDOUT_FILENO);
+    return;
   }
-  final_ = target_;
-  // Each step follows one link, to the file at the end of the chain.
-  for (int links = 0; !descriptor; ++links) {
-    if (links > MostLinks) throw FailureOf(ELOOP);
-    if ((descriptor = DescriptorNamed(final_))) break;
-    struct stat status {};
-    if (lstat(final_.c_str(), &status) != 0) {
-      if (errno != ENOENT) throw FailureOf(errno);
-      OpenTemporary(0, false);
-      return;
-    }
-    if (S_ISLNK(status.st_mode)) {
-      std::error_code error;
-      const auto link = std::filesystem::read_symlink(final_, error);
-      if (error) throw Failure(error.message());
-      final_ = link.is_absolute() ? link : final_.parent_path() / link;
-      continue;
-    }
-    if (S_ISDIR(status.st_mode)) throw Failure("it is a directory");
-    if (S_ISREG(status.st_mode)) {
-      OpenTemporary(status.st_mode & 0777, true);
-      return;
-    }
-    descriptor_ = open(final_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (descriptor_ < 0) throw FailureOf(errno);
-    break;
+  auto located = LocateEntry(target_, target_);
+  if (located.OwnDescriptor) {
+    if (!regularOnly.empty()) throw Failure(regularOnly);
+    OpenInPlace(*located.OwnDescriptor);
+    return;
   }
-  if (descriptor) {
-    descriptor_ = fcntl(*descriptor, F_DUPFD_CLOEXEC, 3);
-    if (descriptor_ < 0) throw FailureOf(errno);
-    standardOutput_ = *descriptor == STDOUT_FILENO;
+  folder_ = std::move(located.In);
+  name_ = std::move(located.Name);
+  path_ = std::move(located.Path);
+  place_ = PlaceOf(folder_, name_);
+  if (!located.Status) {
+    OpenTemporary();
+    return;
   }
+  const auto& status = *located.Status;
+  place_.File.emplace(status.st_dev, status.st_ino);
+  if (S_ISDIR(status.st_mode)) throw Failure("it is a directory");
+  if (S_ISREG(status.st_mode)) {
+    if (const int error = WhyNotReplaceable(folder_, name_, status); error != 0) {
+      throw FailureOf(error);
+    }
+    existed_ = true;
+    OpenTemporary();
+    CarryOver(status);
+    return;
+  }
+  if (!regularOnly.empty()) throw Failure(regularOnly);
+  descriptor_ = ringwave::capture::Descriptor(
+      openat(folder_->Get(), name_.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (!descriptor_.IsOpen()) throw FailureOf(errno);
   inPlace_ = true;
   leftovers_.Change([&](Leftovers::Held& held) { held.AddWrittenInPlace(PrintableName(target_)); });
 }
 
-void OutputFile::OpenTemporary(mode_t existingMode, bool exists) {
-  existed_ = exists;
-  const auto directory = DirectoryOf(final_);
-  descriptor_ = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (descriptor_ < 0) {
+void OutputFile::OpenInPlace(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) throw FailureOf(errno);
+  place_.File.emplace(status.st_dev, status.st_ino);
+  descriptor_ = ringwave::capture::Descriptor(fcntl(descriptor, F_DUPFD_CLOEXEC, 3));
+  if (!descriptor_.IsOpen()) throw FailureOf(errno);
+  standardOutput_ = descriptor == STDOUT_FILENO;
+  inPlace_ = true;
+  leftovers_.Change([&](Leftovers::Held& held) { held.AddWrittenInPlace(PrintableName(target_)); });
+}
+
+void OutputFile::OpenTemporary() {
+  descriptor_ = ringwave::capture::Descriptor(
+      openat(folder_->Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!descriptor_.IsOpen()) {
     // No O_TMPFILE on this file system (EOPNOTSUPP, or EINVAL from some) or in this kernel
     // (EISDIR).
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw FailureOf(errno);
-    OpenNamedTemporary(directory);
-  } else if (access(ProcPath(descriptor_).c_str(), F_OK) != 0) {
+    OpenNamedTemporary();
+  } else if (access(ProcPath(descriptor_.Get()).c_str(), F_OK) != 0) {
     // Without /proc the file could be given no name later on.
-    close(descriptor_);
-    descriptor_ = -1;
-    OpenNamedTemporary(directory);
+    descriptor_ = {};
+    OpenNamedTemporary();
   }
-  if (exists && fchmod(descriptor_, existingMode) != 0) {
-    // The constructor fails, so the destructor will not clean up.
+}
+
+void OutputFile::OpenNamedTemporary() {
+  leftovers_.Change([&](Leftovers::Held& held) {
+    while (!descriptor_.IsOpen()) {
+      temporary_ = TemporaryName();
+      descriptor_ = ringwave::capture::Descriptor(
+          openat(folder_->Get(), temporary_.c_str(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (!descriptor_.IsOpen() && errno != EEXIST) throw FailureOf(errno);
+    }
+    held.Add({folder_, temporary_, Leftovers::Kind::File, {}});
+  });
+}
+
+void OutputFile::CarryOver(const struct stat& old) {
+  // The group alone where the owner cannot be given (the user is not root), and neither where the
+  // user is in no such group; a chown clears setuid and setgid, so the mode comes after it.
+  if (fchown(descriptor_.Get(), old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int ignored =
+        fchown(descriptor_.Get(), static_cast<uid_t>(-1), old.st_gid);
+  }
+  if (fchmod(descriptor_.Get(), old.st_mode & 07777) != 0) {
     const int error = errno;
     Discard();
     throw FailureOf(error);
   }
-}
-
-void OutputFile::OpenNamedTemporary(const std::filesystem::path& directory) {
-  leftovers_.Change([&](Leftovers::Held& held) {
-    while (descriptor_ < 0) {
-      temporary_ = TemporaryName(directory);
-      descriptor_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (descriptor_ < 0 && errno != EEXIST) throw FailureOf(errno);
-    }
-    held.Add(temporary_);
-  });
 }
 
 OutputFile::~OutputFile() {
@@ -142,65 +139,66 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Discard() {
-  if (descriptor_ >= 0) close(descriptor_);
-  descriptor_ = -1;
-  if (!temporary_.empty() && !committed_) {
-    leftovers_.Change([&](Leftovers::Held& held) { held.Remove(temporary_); });
+  descriptor_ = {};
+  if (!temporary_.empty()) {
+    leftovers_.Change([&](Leftovers::Held& held) { held.Remove(folder_, temporary_); });
   }
   temporary_.clear();
 }
 
 std::filesystem::path OutputFile::ReopenPath() const {
-  return temporary_.empty() ? ProcPath(descriptor_) : temporary_;
+  return temporary_.empty() ? std::filesystem::path(ProcPath(descriptor_.Get()))
+                            : path_.parent_path() / temporary_;
 }
 
 void OutputFile::Write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > BufferSize) Flush();
   if (bytes.size() >= BufferSize) {
-    if (const int error = WriteAll(descriptor_, bytes); error != 0) throw FailureOf(error);
+    if (const int error = WriteAll(descriptor_.Get(), bytes); error != 0) throw FailureOf(error);
     return;
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
 void OutputFile::Flush() {
-  const int error = WriteAll(descriptor_, {buffer_.data(), buffer_.size()});
+  const int error = WriteAll(descriptor_.Get(), {buffer_.data(), buffer_.size()});
   buffer_.clear();
   if (error != 0) throw FailureOf(error);
 }
 
-void OutputFile::Commit() {
+void OutputFile::Publish(Publication& publication) {
   Flush();
-  if (inPlace_ || committed_) return;
-  leftovers_.Change([&](Leftovers::Held& held) {
-    PutInPlace();
-    if (!temporary_.empty()) held.Forget(temporary_);
-  });
-  committed_ = true;
-}
-
-void OutputFile::PutInPlace() {
+  if (inPlace_) return;
+  if (fsync(descriptor_.Get()) != 0) throw FailureOf(errno);
   if (!temporary_.empty()) {
-    if (std::rename(temporary_.c_str(), final_.c_str()) != 0) throw FailureOf(errno);
+    if (!existed_) {
+      if (const int error = publication.Move(folder_, temporary_, folder_, name_); error != 0) {
+        throw FailureOf(error);
+      }
+    } else if (const int error = publication.Exchange(folder_, temporary_, folder_, name_);
+               error != 0) {
+      throw FailureOf(error);
+    }
+    // The temporary name holds the old file now, or nothing.
+    publication.OnCommit([this] { Discard(); });
     return;
   }
-  // A new file gets its name straight away; linkat cannot replace a file, so one that is there
-  // is replaced by a rename from a name the file has for that moment alone.
-  const auto source = ProcPath(descriptor_);
   if (!existed_) {
-    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, final_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-    if (errno != EEXIST) throw FailureOf(errno);
+    if (const int error = publication.Link(descriptor_.Get(), folder_, name_); error != 0) {
+      throw FailureOf(error);
+    }
+    return;
   }
-  auto moment = TemporaryName(DirectoryOf(final_));
-  while (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, moment.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-    if (errno != EEXIST) throw FailureOf(errno);
-    moment = TemporaryName(DirectoryOf(final_));
+  // linkat cannot replace a file: the new one gets a name for the moment, which it swaps with
+  // the old one's, and which holds the old file until the end.
+  auto moment = TemporaryName();
+  int error = 0;
+  while ((error = publication.Link(descriptor_.Get(), folder_, moment)) == EEXIST) {
+    moment = TemporaryName();
   }
-  if (std::rename(moment.c_str(), final_.c_str()) != 0) {
-    const int error = errno;
-    unlink(moment.c_str());
-    throw FailureOf(error);
-  }
+  if (error != 0) throw FailureOf(error);
+  if ((error = publication.Exchange(folder_, moment, folder_, name_)) != 0) throw FailureOf(error);
+  publication.OnCommit([folder = folder_, moment] { unlinkat(folder->Get(), moment.c_str(), 0); });
 }
 
 WriteError OutputFile::Failure(const std::string& reason) const {

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <stdexcept>
 
 namespace ringwave::capture {
 
@@ -15,15 +16,25 @@ QImage PictureOf(const TCanvas& canvas) {
   return view.convertToFormat(QImage::Format_RGB888);
 }
 
-void WritePng(const QImage& image, OutputFile& file) {
+std::string PngBytes(const QImage& image) {
   // Encoded in memory, and written as the file's own bytes: Qt would take a file's name as text
   // and lose the bytes of one that is not UTF-8.
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  if (!writer.write(image)) throw file.Failure(writer.errorString().toStdString());
-  file.Write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+  if (!writer.write(image)) throw std::runtime_error(writer.errorString().toStdString());
+  return bytes.toStdString();
+}
+
+void WritePng(const QImage& image, OutputFile& file) {
+  std::string bytes;
+  try {
+    bytes = PngBytes(image);
+  } catch (const std::runtime_error& error) {
+    throw file.Failure(error.what());
+  }
+  file.Write(bytes);
 }
 
 }  // namespace ringwave::capture

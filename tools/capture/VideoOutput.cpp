@@ -10,7 +10,8 @@ class VideoOutput final : public CaptureOutput {
  public:
   VideoOutput(const std::filesystem::path& path, std::optional<std::int32_t> quality,
               std::int32_t beats, const CaptureRun& run, Leftovers& leftovers)
-      : file_(path, leftovers),
+      : path_(path),
+        file_(path, leftovers, Dash::IsAFile, RegularFileReason(*VideoFormatFor(path))),
         beats_(beats),
         writer_(file_, *VideoFormatFor(path), quality, run.Canvas().Width(),
                 run.Canvas().Height()) {}
@@ -20,9 +21,18 @@ class VideoOutput final : public CaptureOutput {
     if (beat < beats_) writer_.AddFrame(canvas.Pixels());
   }
   void Finish(const TCanvas&) override { writer_.Finish(); }
-  void Commit() override { file_.Commit(); }
+  void Publish(Publication& publication) override { file_.Publish(publication); }
+  std::vector<OutputClaim> Claims() const override { return ClaimOf("--video", path_, file_); }
 
  private:
+  // Why a format that cannot stream needs a regular file, or nothing for one that can.
+  static std::string RegularFileReason(const VideoFormat& format) {
+    if (format.Streams) return {};
+    return "a " + std::string(format.Extension) +
+           " video is finished by going back into it, which needs a regular file";
+  }
+
+  std::filesystem::path path_;
   OutputFile file_;
   std::int32_t beats_;
   VideoWriter writer_;

@@ -195,10 +195,6 @@ class VideoWriter::Encoder {
     // Failures come back as error codes and are reported in one line of the tool's own; FFmpeg's
     // log would add lines of its own to standard error.
     av_log_set_level(AV_LOG_QUIET);
-    if (file.InPlace() && !format.Streams) {
-      Fail("a " + std::string(format.Extension) +
-           " video is finished by going back into it, which needs a regular file");
-    }
     // FFmpeg opens the file itself, by a name that holds none of the user's bytes, which it would
     // read as a URL: the descriptor of one in place, and its own way into the temporary file, which
     // the MP4 muxer opens again to move its index to the front.

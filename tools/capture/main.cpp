@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "tools/capture/CaptureRun.h"
 #include "tools/capture/Leftovers.h"
 #include "tools/capture/ProgressBar.h"
+#include "tools/capture/Publication.h"
 #include "tools/capture/StopSignals.h"
 #include "tools/capture/WriteError.h"
 
@@ -20,17 +22,21 @@ namespace {
 constexpr std::string_view ToolName = "ringwave-capture";
 
 // What a stop says: where the run was, and that it left no file, but for what went to a FIFO, a
-// device or standard output as it went.
+// device or standard output as it went, and the folders it made that others have put files in.
 std::string StopLine(int signal, std::int32_t beat, std::int32_t beats, bool committed,
-                     const std::vector<std::string>& inPlace) {
+                     const ringwave::capture::Leftovers::LastWords& left) {
   using ringwave::capture::StopSignals;
   std::string line = std::string(ToolName) + ": stopped by " + StopSignals::SignalName(signal) +
                      " at beat " + std::to_string(beat) + " of " + std::to_string(beats);
   if (committed) return line + ", its outputs written";
   line += ", no file written";
-  for (std::size_t i = 0; i < inPlace.size(); ++i) {
-    line += (i == 0 ? "; part of the run went to " : ", ") + inPlace[i];
+  for (std::size_t i = 0; i < left.WrittenInPlace.size(); ++i) {
+    line += (i == 0 ? "; part of the run went to " : ", ") + left.WrittenInPlace[i];
   }
+  for (std::size_t i = 0; i < left.Left.size(); ++i) {
+    line += (i == 0 ? "; left the folder " : ", ") + left.Left[i];
+  }
+  if (!left.Left.empty()) line += ", which it made, for the files others put there";
   return line;
 }
 
@@ -38,6 +44,7 @@ std::string StopLine(int signal, std::int32_t beat, std::int32_t beats, bool com
 
 int main(int argc, char** argv) {
   using namespace ringwave::capture;
+  ringwave::OpenClosedStandardDescriptors();
 
   const auto commandLine = ParseCommandLine(argc, argv);
   if (const auto* early = std::get_if<EarlyExit>(&commandLine)) {
@@ -53,9 +60,9 @@ int main(int argc, char** argv) {
   std::atomic<bool> committed = false;
   // Before any thread starts, so that every thread has the stop signals blocked.
   const StopSignals stop([&](int signal) {
-    const auto inPlace = leftovers.RemoveAllForGood();
+    const auto left = leftovers.RemoveAllForGood();
     return (progress.Shown() ? "\r\033[K" : "") +
-           StopLine(signal, beatsServed, options.Beats, committed, inPlace);
+           StopLine(signal, beatsServed, options.Beats, committed, left);
   });
 
   try {
@@ -72,9 +79,14 @@ int main(int argc, char** argv) {
     const auto summary = run.Serve(options.Beats, options.Presses);
     for (const auto& output : outputs) output->Finish(run.Canvas());
     progress.Finish();
-    // All in place, or, when a stop comes first, none.
+    // All in place, or, when one fails or a stop comes first, none: what was put in place is put
+    // back as it was.
     leftovers.Change([&](Leftovers::Held&) {
-      for (const auto& output : outputs) output->Commit();
+      Publication publication;
+      for (const auto& output : outputs) output->Publish(publication);
+      if (const int error = publication.Commit(); error != 0) {
+        throw WriteError("cannot sync the outputs' folders: " + std::string(std::strerror(error)));
+      }
       committed = true;
     });
     if (options.WritesAnything()) return 0;
@@ -82,6 +94,9 @@ int main(int argc, char** argv) {
         ToolName, std::to_string(summary.BeatsServed) + " beats served, " +
                       std::to_string(summary.SweepsCompleted) + " sweeps completed, " +
                       std::to_string(summary.Rectangles) + " rectangles drawn\n");
+  } catch (const SameFileError& error) {
+    std::cerr << ToolName << ": " << error.what() << '\n';
+    return 2;
   } catch (const WriteError& error) {
     if (!error.Quiet()) std::cerr << ToolName << ": " << error.what() << '\n';
     return 1;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "tools/capture/tests/CaptureTestSupport.h"
@@ -271,6 +272,186 @@ TEST_P(CaptureSignalTest, RemovesWhatItMadeSaysWhereItStoppedAndExitsWith128Plus
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureSignalTest, ::testing::ValuesIn(SignalCases),
                          [](const auto& instance) { return instance.param.Name; });
+
+// Waits until the condition holds or the patience is out; returns whether it holds.
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = Clock::now() + Patience;
+  while (!condition() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return condition();
+}
+
+// A stopped run beside files that others made: it removes only what it made, a folder only when
+// it is empty then, and its line says what stays.
+struct BesideCase {
+  std::string Name;
+  std::string Frames;  // the run's --frames
+  // Makes what is there before the run starts.
+  std::function<void(const ScratchDirectory&)> Before;
+  // What others do while the run goes, once it has begun writing.
+  std::function<void(const ScratchDirectory&)> Meanwhile;
+  std::string LineEnd;  // how the stop line ends
+  // What the scratch directory must hold afterwards: each file by its name, with its bytes, or for
+  // "frames of N beats", the frames a run of N beats writes.
+  std::map<std::string, std::string> After;
+  std::int32_t OthersBeats = 0;
+};
+
+void PrintTo(const BesideCase& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+std::map<std::string, std::string> FilesBelow(const fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (!entry.is_directory()) {
+      files[fs::relative(entry.path(), directory).native()] = FileBytes(entry.path());
+    }
+  }
+  return files;
+}
+
+const BesideCase BesideCases[] = {
+    // The run made fr/; another run put its 21 frames there, the user a note.
+    {"AnotherRunsFramesAndTheUsersNote",
+     "fr",
+     [](const ScratchDirectory&) {},
+     [](const ScratchDirectory& scratch) {
+       const auto result = RunCaptureTool({"--beats", "20", "--frames", "fr"}, scratch);
+       EXPECT_EQ(result.ExitCode, 0) << result.Error;
+       std::ofstream(scratch / "fr/mynotes.txt") << "the user's\n";
+     },
+     ", no file written; left the folder fr, which it made, for the files others put there\n",
+     {{"fr/mynotes.txt", "the user's\n"}},
+     20},
+    // fr/ was there with older frames: they stay as they were, and the line says no file was
+    // written, which is true.
+    {"OlderFramesInAFolderThatWasThere",
+     "fr",
+     [](const ScratchDirectory& scratch) {
+       fs::create_directory(scratch / "fr");
+       std::ofstream(scratch / "fr/frame-000001.png") << "an older frame\n";
+       std::ofstream(scratch / "fr/frame-000099.png") << "another older frame\n";
+     },
+     [](const ScratchDirectory&) {},
+     ", no file written\n",
+     {{"fr/frame-000001.png", "an older frame\n"},
+      {"fr/frame-000099.png", "another older frame\n"}}},
+    // Both folders the run made go, not just the first.
+    {"EachFolderItMade",
+     "x/../fr",
+     [](const ScratchDirectory&) {},
+     [](const ScratchDirectory&) {},
+     ", no file written\n",
+     {}},
+};
+
+class CaptureStopBesideOthersTest : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(CaptureStopBesideOthersTest, RemovesOnlyWhatItMadeAndSaysWhatStays) {
+  const auto& row = GetParam();
+  const ScratchDirectory scratch;
+  row.Before(scratch);
+  RunningTool tool({"--beats", "2000000000", "--frames", row.Frames, "--every", "7"}, scratch, {});
+  ASSERT_GT(tool.Pid(), 0);
+  ASSERT_TRUE(WaitFor([&] { return HasFileStarting(scratch.Path(), "frame-000007"); }))
+      << "the run never wrote a frame: " << tool.Error();
+  row.Meanwhile(scratch);
+  ASSERT_EQ(kill(tool.Pid(), SIGTERM), 0);
+  const auto status = tool.Wait();
+  ASSERT_TRUE(status) << "the tool did not stop";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
+  const auto error = tool.Error();
+  EXPECT_TRUE(error.starts_with("ringwave-capture: stopped by SIGTERM at beat ")) << error;
+  EXPECT_TRUE(error.ends_with(row.LineEnd)) << error;
+
+  auto expected = row.After;
+  if (row.OthersBeats > 0) {
+    const ScratchDirectory reference;
+    ASSERT_EQ(
+        RunCaptureTool({"--beats", std::to_string(row.OthersBeats), "--frames", "fr"}, reference)
+            .ExitCode,
+        0);
+    for (const auto& [name, bytes] : FilesBelow(reference.Path())) expected[name] = bytes;
+  }
+  EXPECT_TRUE(FilesBelow(scratch.Path()) == expected)
+      << FilesBelow(scratch.Path()).size() << " files, not " << expected.size();
+  if (expected.empty()) {
+    EXPECT_EQ(scratch.Entries(), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureStopBesideOthersTest, ::testing::ValuesIn(BesideCases),
+                         [](const auto& instance) { return instance.param.Name; });
+
+// A target that fails when it is put in place, after the run: y.csv made immutable while the run
+// waits on a FIFO's full pipe. x.png was put in place before it and is put back; both keep their
+// bytes.
+TEST(CapturePublishFailureTest, AFailureAtPublishingPutsBackWhatWasPublished) {
+  if (geteuid() != 0) GTEST_SKIP() << "chattr +i needs root (CAP_LINUX_IMMUTABLE)";
+  const ScratchDirectory scratch;
+  std::ofstream(scratch / "x.png") << "an older picture\n";
+  std::ofstream(scratch / "y.csv") << "an older trace\n";
+  const auto chattr = [&](const char* flag) {
+    return std::system(("chattr " + std::string(flag) + " " + ShellQuoted(scratch / "y.csv") +
+                        " 2>/dev/null")
+                           .c_str()) == 0;
+  };
+  if (!chattr("+i") || !chattr("-i")) {
+    GTEST_SKIP() << "chattr +i fails here: the file system has no immutable flag";
+  }
+  ASSERT_EQ(mkfifo((scratch / "fifo.gif").c_str(), 0644), 0);
+  const int reader = open((scratch / "fifo.gif").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  const auto before = scratch.Entries();
+
+  RunningTool tool({"--beats", "4000", "--png", "x.png", "--gif", "fifo.gif", "--trace", "y.csv"},
+                   scratch, {});
+  ASSERT_GT(tool.Pid(), 0);
+  // The pipe is full: the run waits in a write, long before its end.
+  ASSERT_TRUE(WaitFor([&] {
+    int queued = 0;
+    return ioctl(reader, FIONREAD, &queued) == 0 && queued >= fcntl(reader, F_GETPIPE_SZ);
+  })) << tool.Error();
+  ASSERT_TRUE(chattr("+i"));
+  // Read to the end: the run goes on, finishes and publishes.
+  fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  char chunk[65536];
+  while (read(reader, chunk, sizeof chunk) > 0) {
+  }
+  close(reader);
+  const auto status = tool.Wait();
+  EXPECT_TRUE(chattr("-i"));
+  ASSERT_TRUE(status) << "the tool did not end";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(tool.Error(), "ringwave-capture: cannot write y.csv: Operation not permitted\n");
+  EXPECT_EQ(FileBytes(scratch / "x.png"), "an older picture\n");
+  EXPECT_EQ(FileBytes(scratch / "y.csv"), "an older trace\n");
+  EXPECT_EQ(scratch.Entries(), before);
+}
+
+// Standard input, output and error closed when the tool starts: while it writes, each of them is
+// /dev/null, so no file the run opens (an output, a folder) can take what is meant for another.
+TEST(CaptureClosedDescriptorsTest, EachIsDevNullWhileTheRunWrites) {
+  const ScratchDirectory scratch;
+  RunningTool tool({"--beats", "2000000000", "--trace", "trace.csv", "--frames", "fr"}, scratch,
+                   {"sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-"});
+  ASSERT_GT(tool.Pid(), 0);
+  ASSERT_TRUE(WaitFor([&] { return HasFileStarting(scratch.Path(), "frame-"); }));
+  for (const int descriptor : {0, 1, 2}) {
+    std::error_code error;
+    const auto target = fs::read_symlink(
+        "/proc/" + std::to_string(tool.Pid()) + "/fd/" + std::to_string(descriptor), error);
+    EXPECT_EQ(target, "/dev/null") << descriptor << ": " << error.message();
+  }
+  ASSERT_EQ(kill(tool.Pid(), SIGTERM), 0);
+  ASSERT_TRUE(tool.Wait());
+  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace ringwave::capture::testing

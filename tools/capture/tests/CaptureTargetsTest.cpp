@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Every kind of name a user gives an output, for every kind of output: what the tool writes
 // there, what it leaves in the directory, and its exit code.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 
 #include "tools/capture/tests/CaptureTestSupport.h"
@@ -345,20 +349,21 @@ TEST(CaptureDeviceTest, RootWritesThroughADeviceAndKeepsIt) {
   EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"dev"});
 }
 
-// MP4 and APNG are finished by going back to the start, which a pipe cannot do: the FIFO's reader
-// gets nothing and the tool says why.
-TEST(CaptureDeviceTest, AVideoThatMustSeekRefusesAFifo) {
+// MP4 and APNG are finished by going back to the start, which a pipe cannot do: the tool says why
+// before it opens the FIFO, so that it never waits for a reader (there is none here; a tool that
+// opened first would wait until the timeout ends it with 124).
+TEST(CaptureDeviceTest, AVideoThatMustSeekRefusesAFifoBeforeOpeningIt) {
   for (const char* name : {"fifo.mp4", "fifo.apng"}) {
     SCOPED_TRACE(name);
     const ScratchDirectory scratch;
     mkfifo((scratch / name).c_str(), 0644);
-    FifoReader reader(scratch / name);
-    const auto result = RunCaptureTool({"--beats", "8", "--video", name}, scratch);
-    EXPECT_EQ(reader.Finish(), "");
+    const auto result =
+        RunCaptureTool({"--beats", "8", "--video", name}, scratch, {}, {"timeout", "20"});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Error.find("cannot write " + std::string(name) + ": "), std::string::npos)
-        << result.Error;
-    EXPECT_NE(result.Error.find("needs a regular file"), std::string::npos) << result.Error;
+    EXPECT_EQ(result.Error, "ringwave-capture: cannot write " + std::string(name) + ": a " +
+                                fs::path(name).extension().string() +
+                                " video is finished by going back into it, which needs a "
+                                "regular file\n");
     EXPECT_EQ(scratch.Entries(), std::vector<std::string>{name});
   }
 }
@@ -416,6 +421,382 @@ TEST(CaptureStandardOutputTest, AFailedWriteIsAnErrorAndABrokenPipeIsQuiet) {
     }
   }
   EXPECT_EQ(scratch.Entries(), std::vector<std::string>{});
+}
+
+// Two outputs that name one file, each way a name can: refused with exit 2 and one line before
+// anything is written; the file that is there keeps its bytes.
+TEST(CaptureRunAsAUnitTest, TwoOutputsOfOneFileAreRefused) {
+  struct Case {
+    std::string Name;
+    std::vector<std::string> Arguments;
+    std::string Setup;          // shell commands in the scratch directory
+    std::string First, Second;  // the two outputs as the line names them
+  };
+  const Case cases[] = {
+      {"SameName", {"--png", "x.out", "--gif", "x.out"}, "", "--png x.out", "--gif x.out"},
+      {"DotSlash", {"--png", "x.out", "--gif", "./x.out"}, "", "--png x.out", "--gif ./x.out"},
+      {"ThroughALink",
+       {"--png", "x.out", "--gif", "link"},
+       "echo older >x.out && ln -s x.out link",
+       "--png x.out",
+       "--gif link"},
+      {"AHardLink",
+       {"--png", "x.out", "--gif", "hard"},
+       "echo older >x.out && ln x.out hard",
+       "--png x.out",
+       "--gif hard"},
+      {"ThroughALinkedFolder",
+       {"--png", "sub/x.out", "--trace", "alias/x.out"},
+       "mkdir sub && ln -s sub alias",
+       "--png sub/x.out",
+       "--trace alias/x.out"},
+      {"VideoAndTrace",
+       {"--video", "v.mkv", "--trace", "v.mkv"},
+       "",
+       "--trace v.mkv",
+       "--video v.mkv"},
+      {"AFrameOfTheFramesFolder",
+       {"--png", "fr/frame-000003.png", "--frames", "fr"},
+       "mkdir fr",
+       "--png fr/frame-000003.png",
+       "--frames fr"},
+      {"AnIconOfTheIconFolder",
+       {"--png", "icons/16x16/apps/ringwave.png", "--icon", "icons"},
+       "mkdir -p icons/16x16/apps",
+       "--png icons/16x16/apps/ringwave.png",
+       "--icon icons/16x16/apps/ringwave.png"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Name);
+    const ScratchDirectory scratch;
+    if (!row.Setup.empty()) {
+      ASSERT_EQ(std::system(("cd " + ShellQuoted(scratch.Path()) + " && " + row.Setup).c_str()), 0);
+    }
+    const auto before = scratch.Entries();
+    const auto older = FileBytes(scratch / "x.out");
+    auto arguments = ShortRun;
+    arguments.insert(arguments.end(), row.Arguments.begin(), row.Arguments.end());
+    const auto result = RunCaptureTool(arguments, scratch);
+    EXPECT_EQ(result.ExitCode, 2) << result.Error;
+    EXPECT_EQ(result.Error, "ringwave-capture: " + row.First + " and " + row.Second +
+                                " name the same file; each output needs one of its own\n");
+    EXPECT_EQ(scratch.Entries(), before);
+    EXPECT_EQ(FileBytes(scratch / "x.out"), older);
+  }
+}
+
+// A target that could not be put in place is refused before the first beat: the run of two
+// billion beats ends at once, and the earlier targets keep their bytes.
+TEST(CaptureRunAsAUnitTest, ATargetThatCannotBePublishedIsRefusedBeforeTheFirstBeat) {
+  const auto tooLong = std::string(256, 'n') + ".csv";
+  struct Case {
+    std::string Name;
+    std::string Trace;
+    std::string Problem;
+    bool Immutable = false;
+  };
+  const Case cases[] = {
+      {"ImmutableTrace", "y.csv", "Operation not permitted", true},
+      {"TraceNameTooLong", tooLong, "File name too long"},
+      {"TraceInAMissingFolder", "missing/y.csv", "No such file or directory"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.Name);
+    const ScratchDirectory scratch;
+    std::ofstream(scratch / "x.png") << "an older picture\n";
+    std::ofstream(scratch / "y.csv") << "an older trace\n";
+    if (row.Immutable &&
+        std::system(("chattr +i " + ShellQuoted(scratch / "y.csv") + " 2>/dev/null").c_str()) !=
+            0) {
+      std::cout << "[  SKIPPED ] " << row.Name
+                << ": chattr +i fails here (no immutable flag on this file system, or no "
+                   "CAP_LINUX_IMMUTABLE)\n";
+      continue;
+    }
+    const auto before = scratch.Entries();
+    const auto result = RunCaptureTool(
+        {"--beats", "2000000000", "--png", "x.png", "--gif", "g.gif", "--trace", row.Trace},
+        scratch, {}, {"timeout", "60"});
+    if (row.Immutable) {
+      EXPECT_EQ(std::system(("chattr -i " + ShellQuoted(scratch / "y.csv")).c_str()), 0);
+    }
+    EXPECT_EQ(result.ExitCode, 1) << result.Error;
+    EXPECT_EQ(result.Error,
+              "ringwave-capture: cannot write " + row.Trace + ": " + row.Problem + "\n");
+    EXPECT_EQ(FileBytes(scratch / "x.png"), "an older picture\n");
+    EXPECT_EQ(FileBytes(scratch / "y.csv"), "an older trace\n");
+    EXPECT_EQ(scratch.Entries(), before);
+  }
+}
+
+// Links and permissions as the kernel and cp have them. Each row runs as root or as nobody, on
+// what it makes; what the run must leave is checked byte for byte.
+struct PermissionCase {
+  std::string Name;
+  // Makes the row's files (the test runs as root) and returns the arguments after the beats.
+  std::function<std::vector<std::string>(const ScratchDirectory&)> Make;
+  std::vector<std::string> Prefix;
+  int ExitCode;
+  std::string Error;  // the whole of standard error
+  std::function<void(const ScratchDirectory&)> Check;
+};
+
+void PrintTo(const PermissionCase& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+void AsNobodyMakes(const std::string& command, const ScratchDirectory& scratch) {
+  const std::string line = "cd " + ShellQuoted(scratch.Path()) +
+                           " && setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " +
+                           ShellQuoted(command);
+  ASSERT_EQ(std::system(line.c_str()), 0) << command;
+}
+
+bool IsPng(const std::string& bytes) {
+  return bytes.starts_with("\x89PNG\r\n\x1A\n");
+}
+
+const PermissionCase PermissionCases[] = {
+    // The kernel's rule, whatever fs.protected_symlinks says: in a sticky folder anyone may write
+    // in, nobody's link is not followed for root, so root's private file is not replaced.
+    {"StickyFolderLinkOfAnother",
+     [](const ScratchDirectory& scratch) {
+       OpenToNobody(scratch);
+       fs::create_directory(scratch / "sticky");
+       fs::permissions(scratch / "sticky", fs::perms::all | fs::perms::sticky_bit);
+       fs::create_directory(scratch / "victim");
+       std::ofstream(scratch / "victim/config") << "root's own\n";
+       fs::permissions(scratch / "victim/config", fs::perms::owner_read | fs::perms::owner_write);
+       AsNobodyMakes("ln -s ../victim/config sticky/out.png", scratch);
+       return std::vector<std::string>{"--png", "sticky/out.png"};
+     },
+     {},
+     1,
+     "ringwave-capture: cannot write sticky/out.png: Permission denied\n",
+     [](const ScratchDirectory& scratch) {
+       EXPECT_EQ(FileBytes(scratch / "victim/config"), "root's own\n");
+       EXPECT_TRUE(fs::is_symlink(scratch / "sticky/out.png"));
+     }},
+    // The same folder, the link the user's own: followed.
+    {"StickyFolderLinkOfTheUser",
+     [](const ScratchDirectory& scratch) {
+       fs::create_directory(scratch / "sticky");
+       fs::permissions(scratch / "sticky", fs::perms::all | fs::perms::sticky_bit);
+       std::ofstream(scratch / "config") << "an older picture\n";
+       fs::create_symlink("../config", scratch / "sticky/out.png");
+       return std::vector<std::string>{"--png", "sticky/out.png"};
+     },
+     {},
+     0,
+     "",
+     [](const ScratchDirectory& scratch) {
+       EXPECT_TRUE(IsPng(FileBytes(scratch / "config")));
+       EXPECT_TRUE(fs::is_symlink(scratch / "sticky/out.png"));
+     }},
+    // As cp refuses it: the owner's own file without write permission.
+    {"ReadOnlyFileOfTheOwner",
+     [](const ScratchDirectory& scratch) {
+       OpenToNobody(scratch);
+       AsNobodyMakes("mkdir own && echo 'a kept picture' >own/out.png && chmod 444 own/out.png",
+                     scratch);
+       return std::vector<std::string>{"--png", "own/out.png"};
+     },
+     AsNobody, 1, "ringwave-capture: cannot write own/out.png: Permission denied\n",
+     [](const ScratchDirectory& scratch) {
+       EXPECT_EQ(FileBytes(scratch / "own/out.png"), "a kept picture\n");
+     }},
+    // Root's file in a folder anyone may write in, without the sticky bit: nobody may not write
+    // it, so nobody may not replace it either.
+    {"AnothersFileInAnOpenFolder",
+     [](const ScratchDirectory& scratch) {
+       OpenToNobody(scratch);
+       fs::create_directory(scratch / "open");
+       fs::permissions(scratch / "open", fs::perms::all);
+       std::ofstream(scratch / "open/out.png") << "root's picture\n";
+       return std::vector<std::string>{"--png", "open/out.png"};
+     },
+     AsNobody, 1, "ringwave-capture: cannot write open/out.png: Permission denied\n",
+     [](const ScratchDirectory& scratch) {
+       EXPECT_EQ(FileBytes(scratch / "open/out.png"), "root's picture\n");
+       struct stat status {};
+       ASSERT_EQ(stat((scratch / "open/out.png").c_str(), &status), 0);
+       EXPECT_EQ(status.st_uid, 0u);
+     }},
+    // The replaced file keeps its mode bits, setgid included, and its owner and group.
+    {"SetgidFileOfAnotherOwner",
+     [](const ScratchDirectory& scratch) {
+       std::ofstream(scratch / "out.png") << "an older picture\n";
+       EXPECT_EQ(chown((scratch / "out.png").c_str(), 65534, 100), 0);
+       EXPECT_EQ(chmod((scratch / "out.png").c_str(), 02750), 0);
+       return std::vector<std::string>{"--png", "out.png"};
+     },
+     {},
+     0,
+     "",
+     [](const ScratchDirectory& scratch) {
+       struct stat status {};
+       ASSERT_EQ(stat((scratch / "out.png").c_str(), &status), 0);
+       EXPECT_EQ(status.st_mode & 07777, 02750u);
+       EXPECT_EQ(status.st_uid, 65534u);
+       EXPECT_EQ(status.st_gid, 100u);
+       EXPECT_TRUE(IsPng(FileBytes(scratch / "out.png")));
+     }},
+    // A hard link keeps the old file, as the help says: the name gets a new one.
+    {"AHardLinkKeepsTheOldFile",
+     [](const ScratchDirectory& scratch) {
+       std::ofstream(scratch / "out.png") << "an older picture\n";
+       fs::create_hard_link(scratch / "out.png", scratch / "other.png");
+       return std::vector<std::string>{"--png", "out.png"};
+     },
+     {},
+     0,
+     "",
+     [](const ScratchDirectory& scratch) {
+       EXPECT_TRUE(IsPng(FileBytes(scratch / "out.png")));
+       EXPECT_EQ(FileBytes(scratch / "other.png"), "an older picture\n");
+     }},
+    // A link of a frame's name inside the frames folder is replaced itself: nothing is written
+    // outside the folder through it.
+    {"AFrameLinkLeadingOutOfTheFolder",
+     [](const ScratchDirectory& scratch) {
+       fs::create_directory(scratch / "fr");
+       std::ofstream(scratch / "outside.png") << "not a frame\n";
+       fs::create_symlink("../outside.png", scratch / "fr/frame-000001.png");
+       fs::create_symlink("../outside.png", scratch / "fr/frame-000009.png");
+       return std::vector<std::string>{"--frames", "fr"};
+     },
+     {},
+     0,
+     "",
+     [](const ScratchDirectory& scratch) {
+       EXPECT_EQ(FileBytes(scratch / "outside.png"), "not a frame\n");
+       EXPECT_FALSE(fs::is_symlink(scratch / "fr/frame-000001.png"));
+       EXPECT_TRUE(IsPng(FileBytes(scratch / "fr/frame-000001.png")));
+       EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / "fr/frame-000009.png")));
+     }},
+};
+
+class CapturePermissionTest : public ::testing::TestWithParam<PermissionCase> {};
+
+TEST_P(CapturePermissionTest, FollowsLinksAndPermissionsAsTheKernelAndCpDo) {
+  const auto& row = GetParam();
+  if (const auto why = WhyNotRoot(); !why.empty()) GTEST_SKIP() << why;
+  const ScratchDirectory scratch;
+  auto arguments = ShortRun;
+  const auto outputs = row.Make(scratch);
+  arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+  const auto result = RunCaptureTool(arguments, scratch, {}, row.Prefix);
+  EXPECT_EQ(result.ExitCode, row.ExitCode) << result.Error;
+  EXPECT_EQ(result.Error, row.Error);
+  row.Check(scratch);
+  for (const auto& entry : scratch.Entries()) {
+    EXPECT_EQ(entry.find(".ringwave-capture-"), std::string::npos) << entry;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CapturePermissionTest, ::testing::ValuesIn(PermissionCases),
+                         [](const auto& instance) { return instance.param.Name; });
+
+// The bytes of the file in the folder open at descriptor; empty when it cannot be read.
+std::string BytesAt(int folder, const std::string& name) {
+  std::string bytes;
+  const int file = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return bytes;
+  char chunk[65536];
+  for (ssize_t got; (got = read(file, chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(file);
+  return bytes;
+}
+
+// How many entries the folder open at descriptor holds.
+int EntriesAt(int folder) {
+  const int readable = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = fdopendir(readable);
+  if (entries == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") ++count;
+  }
+  closedir(entries);
+  return count;
+}
+
+// A file under a folder path of 4,079 bytes, the target's whole path about 4,086, near PATH_MAX:
+// new and existing, each file output is written and replaced. The test reaches the folder one
+// part at a time, as its absolute path is too long for the kernel. (Frames and icons are left out:
+// their names would be longer than the kernel takes from the test's own shell.)
+TEST(CaptureLongPathTest, AFileUnderALongFolderPathIsWrittenAndReplaced) {
+  const ScratchDirectory scratch;
+  const std::string part(254, 'd');
+  std::string folderPath;
+  int folder = open(scratch.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int depth = 0; depth < 16; ++depth) {
+    folderPath += (depth == 0 ? "" : "/") + part;
+    ASSERT_EQ(mkdirat(folder, part.c_str(), 0755), 0);
+    const int inner = openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(folder);
+    folder = inner;
+    ASSERT_GE(folder, 0);
+  }
+  ASSERT_EQ(folderPath.size(), 4079u);
+  for (const auto& kind : OutputKinds) {
+    if (kind.Directory) continue;
+    SCOPED_TRACE(kind.Name);
+    const auto name = "x" + kind.Extension;
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(existing ? "existing" : "new");
+      if (existing) {
+        const int old =
+            openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_EQ(write(old, "older\n", 6), 6);
+        close(old);
+      }
+      auto arguments = ShortRun;
+      arguments.insert(arguments.end(), {kind.Option, folderPath + "/" + name});
+      const auto result = RunCaptureTool(arguments, scratch);
+      EXPECT_EQ(result.ExitCode, 0) << result.Error;
+      ExpectOutput(kind, {{"", BytesAt(folder, name)}});
+      EXPECT_EQ(unlinkat(folder, name.c_str(), 0), 0);
+      EXPECT_EQ(EntriesAt(folder), 0) << "the run left something beside its output";
+    }
+  }
+  close(folder);
+  // rm walks the tree relative to each folder; the scratch directory's own removal could not.
+  EXPECT_EQ(std::system(("rm -rf " + ShellQuoted(scratch / part)).c_str()), 0);
+}
+
+// Standard input, output and error closed: the files the tool opens must not become them, where
+// Qt's messages (QT_DEBUG_PLUGINS) would end up in the picture.
+TEST(CaptureStandardOutputTest, ClosedStandardDescriptorsTakeNoOutput) {
+  const ScratchDirectory scratch;
+  const std::vector<std::string> closed{"sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-"};
+  const auto result = RunCaptureTool({"--beats", "8", "--png", "b.png", "--icon", "bi"}, scratch,
+                                     "export QT_DEBUG_PLUGINS=1", closed);
+  EXPECT_EQ(result.ExitCode, 0);
+  ExpectOutput(OutputKinds[0], {{"", FileBytes(scratch / "b.png")}});
+  ExpectOutput(OutputKinds[5], ContentsOf(scratch / "bi"));
+}
+
+// A second --frames run into the folder of a first one: the folder ends with exactly the second
+// run's frames; the user's own file stays.
+TEST(CaptureFramesTest, ASecondRunLeavesExactlyItsOwnFrames) {
+  const ScratchDirectory scratch;
+  ASSERT_EQ(RunCaptureTool({"--beats", "20", "--frames", "fr"}, scratch).ExitCode, 0);
+  std::ofstream(scratch / "fr/notes.txt") << "the user's\n";
+  std::ofstream(scratch / "fr/frame-1.png") << "not of the tool's naming\n";
+  const auto result = RunCaptureTool({"--beats", "5", "--frames", "fr"}, scratch);
+  ASSERT_EQ(result.ExitCode, 0) << result.Error;
+  const ScratchDirectory fresh;
+  ASSERT_EQ(RunCaptureTool({"--beats", "5", "--frames", "fr"}, fresh).ExitCode, 0);
+  auto expected = ContentsOf(fresh / "fr");
+  ASSERT_EQ(expected.size(), 6u);
+  expected["notes.txt"] = "the user's\n";
+  expected["frame-1.png"] = "not of the tool's naming\n";
+  EXPECT_TRUE(ContentsOf(scratch / "fr") == expected) << ContentsOf(scratch / "fr").size();
+  EXPECT_EQ(scratch.Entries().size(), expected.size() + 1);
 }
 
 }  // namespace

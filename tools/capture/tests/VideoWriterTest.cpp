@@ -54,7 +54,11 @@ TEST(VideoWriterTest, AnEncoderThatWillNotOpenGivesWayToTheNext) {
   const std::vector<Pixel> black(Side * Side, 0xFF000000u);
   writer.AddFrame(black);
   writer.Finish();
-  file.Commit();
+  {
+    Publication publication;
+    file.Publish(publication);
+    ASSERT_EQ(publication.Commit(), 0);
+  }
   EXPECT_GT(std::filesystem::file_size(scratch / "run.mp4"), 0u);
 }
 

@@ -70,15 +70,33 @@ struct StartState {
   std::string Words;
 };
 
-StartState ReadStart(BrowserSession& browser) {
-  const QJsonArray state =
-      Json(browser.Script("const w = document.querySelector('.ringwave-window');"
-                          "const n = w.querySelector('.ringwave-starting');"
-                          "return [document.getElementById('Button1').disabled,"
-                          "        w.getAttribute('aria-busy') || '-',"
-                          "        n ? n.innerText : '-'];"))
-          .toArray();
+// The state as a script reads it into the array "seen".
+constexpr const char* ReadStartScript =
+    "const b = document.getElementById('Button1');"
+    "const w = document.querySelector('.ringwave-window');"
+    "const n = w.querySelector('.ringwave-starting');"
+    "const seen = [b.disabled, w.getAttribute('aria-busy') || '-', n ? n.innerText : '-'];";
+
+StartState StartStateOf(const QJsonArray& state) {
   return {state.at(0).toBool(), Text(state.at(1)), Text(state.at(2))};
+}
+
+StartState ReadStart(BrowserSession& browser) {
+  return StartStateOf(
+      Json(browser.Script(std::string(ReadStartScript) + "return seen;")).toArray());
+}
+
+// Pages loaded from now on record their start's state once their HTML is in (DOMContentLoaded),
+// in window.startSeen, and keep the button they showed then in window.buttonBeforeTheStart, with
+// the clicks on it counted in window.clicksOnIt. On a slow link the module is still on its way
+// then, whatever the machine's speed.
+void RecordTheStart(BrowserSession& browser) {
+  browser.DevTools(
+      "Page.addScriptToEvaluateOnNewDocument",
+      std::string(R"({"source": "addEventListener('DOMContentLoaded', () => {)") + ReadStartScript +
+          "window.startSeen = seen; window.buttonBeforeTheStart = b;"
+          "window.clicksOnIt = 0; b.addEventListener('click', () => ++window.clicksOnIt);"
+          R"(});"})");
 }
 
 // The smallest text the page shows, in CSS pixels, and whose it is.
@@ -184,14 +202,15 @@ void FailureInView(const BrowserScreen& screen) {
 // window is no longer busy.
 void SlowLink(const BrowserScreen& screen) {
   BrowserSession browser(SiteFromEnvironment(), screen);
+  RecordTheStart(browser);
   browser.Throttle(400, 400);
   browser.Open();
-  const StartState starting = ReadStart(browser);
-  ASSERT_TRUE(starting.Disabled) << "the module ran before the page could be read";
+  ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit));
+  const StartState starting =
+      StartStateOf(Json(browser.Script("return window.startSeen;")).toArray());
+  EXPECT_TRUE(starting.Disabled);
   EXPECT_EQ(starting.Busy, "true");
   EXPECT_NE(starting.Words.find("ringwave is starting"), std::string::npos) << starting.Words;
-  EXPECT_NE(browser.PageText().find("ringwave is starting"), std::string::npos);
-  ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit));
   const StartState running = ReadStart(browser);
   EXPECT_EQ(running.Busy, "-");
   EXPECT_EQ(running.Words, "-");
@@ -275,14 +294,10 @@ void Offline(const BrowserScreen& screen) {
   browser.Reload();
   ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit))
       << "offline, the module did not start";
-  const PixelBox paintBox = browser.Rect("PaintBox1");
-  const e2e::PictureSource shot = [&] { return browser.Screenshot(paintBox); };
-  const Image before = shot();
   browser.Click("Button1");
-  const auto pressed = e2e::WaitForSnapshot(
-      shot, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
-  ASSERT_TRUE(pressed) << "offline, the press did not show";
-  EXPECT_TRUE(ReferenceAnimation().Find(pressed->Picture)) << "offline, no frame of the animation";
+  ASSERT_TRUE(PressShows(browser)) << "offline, the press did not show";
+  EXPECT_TRUE(ReferenceAnimation().Find(browser.Screenshot(browser.Rect("PaintBox1"))))
+      << "offline, no frame of the animation";
   browser.Offline(false);
 
   // The next release: another page and another worker, whose cache has another name.
@@ -321,13 +336,17 @@ void Installable(const BrowserScreen& screen, const std::string& folder) {
   const QJsonObject result = Json(browser.DevTools("Page.getInstallabilityErrors")).toObject();
   const QJsonArray errors = result["installabilityErrors"].toArray();
   EXPECT_TRUE(errors.isEmpty()) << QJsonDocument(errors).toJson().toStdString();
-  const std::string scope =
-      Text(Json(browser.Script("return navigator.serviceWorker.ready.then(r => r.scope);")));
-  EXPECT_TRUE(scope.ends_with("/" + folder + (folder.empty() ? "" : "/"))) << scope;
+  // The app is the page's folder: its start, its scope and its worker's.
+  const std::string folderAddress =
+      Text(Json(browser.Script("return location.href.replace(/[^/]*$/, '');")));
+  EXPECT_TRUE(folderAddress.ends_with("/" + folder + (folder.empty() ? "" : "/"))) << folderAddress;
   const QJsonObject manifest = Json(browser.DevTools("Page.getAppManifest")).toObject();
-  EXPECT_TRUE(Text(manifest["url"])
-                  .ends_with("/" + folder + (folder.empty() ? "" : "/") + "manifest.webmanifest"))
-      << Text(manifest["url"]);
+  EXPECT_EQ(Text(manifest["url"]), folderAddress + "manifest.webmanifest");
+  EXPECT_TRUE(manifest["errors"].toArray().isEmpty());
+  EXPECT_EQ(Text(manifest["manifest"].toObject()["startUrl"]), folderAddress + "index.html");
+  EXPECT_EQ(Text(manifest["manifest"].toObject()["scope"]), folderAddress);
+  EXPECT_EQ(Text(Json(browser.Script("return navigator.serviceWorker.ready.then(r => r.scope);"))),
+            folderAddress);
   ::testing::Test::RecordProperty("installability_errors", static_cast<int>(errors.size()));
   ExpectNoConsoleError(browser);
 }
@@ -370,15 +389,12 @@ void Accessible(const BrowserScreen& screen) {
 // runs: the module takes over the page's form, and makes no second one.
 void OneForm(const BrowserScreen& screen) {
   BrowserSession browser(SiteFromEnvironment(), screen);
+  RecordTheStart(browser);
   browser.Throttle(400, 400);
   browser.Open();
-  ASSERT_EQ(browser.Script("const b = document.getElementById('Button1');"
-                           "window.buttonBeforeTheStart = b; window.clicksOnIt = 0;"
-                           "b.addEventListener('click', () => ++window.clicksOnIt);"
-                           "return b.disabled;"),
-            "true")
-      << "the module ran before the page could be read";
   ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit));
+  ASSERT_TRUE(StartStateOf(Json(browser.Script("return window.startSeen;")).toArray()).Disabled)
+      << "the button was taken after the module had started";
   browser.Click("Button1");
   EXPECT_TRUE(PressShows(browser));
   EXPECT_EQ(browser.Script("return [window.buttonBeforeTheStart ==="

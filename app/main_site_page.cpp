@@ -2,7 +2,8 @@
 // Writes, for the site's page, what it shows while the module starts (cmake/WritePage.cmake): the
 // program's own main window, built from its description as the program builds it, as the web
 // backend puts it on the page (FormMarkup.h), but with its buttons not ready. "title" writes the
-// window's caption, "form" the window. Run under node at build time.
+// window's caption, "form" the window, "background" the window's background colour (for the web
+// app's manifest). Run under node at build time.
 #include <iostream>
 #include <string_view>
 
@@ -18,8 +19,10 @@ int main(int argc, char** argv) {
   } else if (what == "form") {
     std::cout << ringwave::web::FormMarkup(run.Form(), ringwave::web::WebBackend::WindowBackground,
                                            ringwave::web::Readiness::Starting);
+  } else if (what == "background") {
+    std::cout << ringwave::web::CssColour(ringwave::web::WebBackend::WindowBackground);
   } else {
-    std::cerr << "usage: site_page title|form\n";
+    std::cerr << "usage: site_page title|form|background\n";
     return 2;
   }
   return 0;

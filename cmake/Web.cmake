@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The browser build, included from the top-level CMakeLists.txt instead of the Qt, X11 and Linux
 # parts when the compiler is Emscripten's: the backend over the browser's HTML5 interface, the site
-# in site/ (index.html, ringwave.js, ringwave.wasm, ringwave.ico), the unit tests that need no Qt
+# in site/ (index.html, ringwave.js, ringwave.wasm, the web app's manifest, icons and service
+# worker), the unit tests that need no Qt
 # (run under node by ctest) and the ZIP of the site.
 
 # Emscripten's JavaScript optimiser needs acorn. Debian's own node finds Debian's node-acorn by
@@ -23,21 +24,65 @@ target_link_options(ringwave_web INTERFACE "SHELL:--js-library ${page_calls}")
 set_property(TARGET ringwave_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${page_calls})
 
 # The page writer, run under node at build time: the site's pages show the main window as the
-# program builds it from its description (cmake/WritePage.cmake).
+# program builds it from its description, and its manifest has the window's colour
+# (cmake/WritePage.cmake).
 add_executable(site_page app/main_site_page.cpp)
 target_link_libraries(site_page PRIVATE ringwave_headless_form1 ringwave_web)
 target_link_options(site_page PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 set_target_properties(site_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/page-writer)
 set(page_template ${PROJECT_SOURCE_DIR}/platform/web/index.html.in)
-# Writes PAGE from the template for the module PROGRAM.
-function(ringwave_site_page page program)
-  add_custom_command(OUTPUT ${page}
-    COMMAND ${CMAKE_COMMAND} -DNODE=${NODE_JS_EXECUTABLE} -DWRITER=$<TARGET_FILE:site_page>
-            -DTEMPLATE=${page_template} -DPROGRAM=${program} -DOUTPUT=${page}
-            -P ${PROJECT_SOURCE_DIR}/cmake/WritePage.cmake
-    DEPENDS site_page ${page_template} ${PROJECT_SOURCE_DIR}/cmake/WritePage.cmake
-    COMMENT "Writing ${page}"
+set(manifest_template ${PROJECT_SOURCE_DIR}/platform/web/manifest.webmanifest.in)
+set(worker_template ${PROJECT_SOURCE_DIR}/platform/web/service-worker.js.in)
+# The icons: the Windows one (which the Linux build renders from the pattern) as the favicon, and
+# the web app's, rendered by the Linux build's ringwave-web-icons from the pattern too (target
+# web-icons there), committed so that the web build needs no Qt.
+set(site_icons ringwave.ico ringwave-192.png ringwave-512.png)
+set(site_icon_sources ${PROJECT_SOURCE_DIR}/data/ringwave.ico
+                      ${PROJECT_SOURCE_DIR}/data/web/ringwave-192.png
+                      ${PROJECT_SOURCE_DIR}/data/web/ringwave-512.png)
+
+# A site in DIRECTORY for the module that the executable target MODULE links there: its page PAGE,
+# the web app's manifest, the icons and the service worker that keeps all of them for use offline.
+# Sets FILES_VARIABLE to the site's files; TARGET builds them.
+function(ringwave_site directory module page target files_variable)
+  get_target_property(program ${module} OUTPUT_NAME)
+  if(NOT program)
+    set(program ${module})
+  endif()
+  foreach(entry IN ITEMS "${page}|${page_template}"
+                         "manifest.webmanifest|${manifest_template}")
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 output)
+    list(GET entry 1 template)
+    add_custom_command(OUTPUT ${directory}/${output}
+      COMMAND ${CMAKE_COMMAND} -DNODE=${NODE_JS_EXECUTABLE} -DWRITER=$<TARGET_FILE:site_page>
+              -DTEMPLATE=${template} -DPROGRAM=${program} -DPAGE=${page}
+              -DOUTPUT=${directory}/${output} -P ${PROJECT_SOURCE_DIR}/cmake/WritePage.cmake
+      DEPENDS site_page ${template} ${PROJECT_SOURCE_DIR}/cmake/WritePage.cmake
+      COMMENT "Writing ${directory}/${output}"
+      VERBATIM)
+  endforeach()
+  set(icon_paths "")
+  foreach(icon source IN ZIP_LISTS site_icons site_icon_sources)
+    add_custom_command(OUTPUT ${directory}/${icon}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${directory}/${icon}
+      DEPENDS ${source}
+      VERBATIM)
+    list(APPEND icon_paths ${directory}/${icon})
+  endforeach()
+  set(kept ${page} ${program}.js ${program}.wasm manifest.webmanifest ${site_icons})
+  # The module's link writes its .js and .wasm together, which the module's target stands for.
+  set(written ${page} manifest.webmanifest ${site_icons})
+  list(TRANSFORM written PREPEND ${directory}/ OUTPUT_VARIABLE written_paths)
+  add_custom_command(OUTPUT ${directory}/service-worker.js
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${worker_template} -DSITE=${directory} -DPAGE=${page}
+            "-DFILES=${kept}" -DOUTPUT=${directory}/service-worker.js
+            -P ${PROJECT_SOURCE_DIR}/cmake/WriteWorker.cmake
+    DEPENDS ${module} ${written_paths} ${worker_template} ${PROJECT_SOURCE_DIR}/cmake/WriteWorker.cmake
+    COMMENT "Writing ${directory}/service-worker.js"
     VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${module} ${directory}/service-worker.js)
+  set(${files_variable} ${kept} service-worker.js PARENT_SCOPE)
 endfunction()
 
 # The site: the module, linked to ringwave.js (the package's HTML output step fails), and a page
@@ -62,14 +107,7 @@ target_link_options(ringwave PRIVATE
 if(RINGWAVE_WEB_EXCEPTIONS)
   target_link_options(ringwave PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
 endif()
-ringwave_site_page(${site}/index.html ringwave)
-add_custom_command(OUTPUT ${site}/ringwave.ico
-  # The icon is the one Windows has, which the Linux build renders from the pattern.
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/ringwave.ico ${site}/ringwave.ico
-  DEPENDS ${PROJECT_SOURCE_DIR}/data/ringwave.ico
-  VERBATIM)
-add_custom_target(site ALL DEPENDS ${site}/index.html ${site}/ringwave.ico)
-set(site_files index.html ringwave.js ringwave.wasm ringwave.ico)
+ringwave_site(${site} ringwave index.html site site_files)
 
 include(CTest)
 if(BUILD_TESTING)
@@ -100,7 +138,7 @@ if(BUILD_TESTING)
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-web
             "-DFILES=${site_files};README.txt" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
   set_tests_properties(web_zip_contents PROPERTIES LABELS web)
-  # HTML, script and module together at most 100 KB gzipped.
+  # The whole site, as a first visit downloads it, at most 100 KB gzipped.
   add_test(NAME web_site_weight
     COMMAND ${PROJECT_SOURCE_DIR}/tests/web/site-weight ${site} 102400)
   set_tests_properties(web_site_weight PROPERTIES LABELS web)

@@ -17,5 +17,20 @@ add_test(NAME web_tests_under_node COMMAND ${web_tier} test ${RINGWAVE_WEB_BUILD
 set_tests_properties(web_tests_under_node PROPERTIES
   LABELS web FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77 TIMEOUT 900)
 
+# data/web/, the web app's icons, rendered from the pattern by ringwave-web-icons and committed so
+# that the web build needs no Qt. The target web-icons renders them again; the test fails when the
+# committed ones are out of date.
+set(web_icons_command
+  ${CMAKE_COMMAND} -DRENDER=$<TARGET_FILE:ringwave-web-icons> -DWORK=${PROJECT_BINARY_DIR}/web-icons
+  -DICONS=${PROJECT_SOURCE_DIR}/data/web)
+add_custom_target(web-icons
+  COMMAND ${web_icons_command} -DMODE=write -P ${PROJECT_SOURCE_DIR}/cmake/WebIcons.cmake
+  DEPENDS ringwave-web-icons
+  COMMENT "Rendering data/web/"
+  VERBATIM)
+add_test(NAME web_icons_are_current
+  COMMAND ${web_icons_command} -DMODE=check -P ${PROJECT_SOURCE_DIR}/cmake/WebIcons.cmake)
+set_tests_properties(web_icons_are_current PROPERTIES LABELS unit)
+
 # The site and the test pages in headless Chromium (tests/web/CMakeLists.txt).
 add_subdirectory(tests/web)

@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
-# Writes a page of the site from its template (platform/web/index.html.in): the main window as the
-# program builds it, written by the page writer (app/main_site_page.cpp, run under node), and the
-# name of the module that the page starts.
+# Writes a file of the site from its template (platform/web/index.html.in, the page, or
+# platform/web/manifest.webmanifest.in, the web app's manifest): the main window as the program
+# builds it, its caption and its background colour, written by the page writer
+# (app/main_site_page.cpp, run under node), the name of the module that the page starts and the
+# page's own name.
 #   cmake -DNODE=node -DWRITER=site_page.js -DTEMPLATE=index.html.in -DPROGRAM=ringwave
-#         -DOUTPUT=site/index.html -P WritePage.cmake
+#         -DPAGE=index.html -DOUTPUT=site/index.html -P WritePage.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(part IN ITEMS TITLE FORM)
+foreach(part IN ITEMS TITLE FORM BACKGROUND)
   string(TOLOWER ${part} argument)
   execute_process(COMMAND ${NODE} --no-experimental-fetch ${WRITER} ${argument}
                   OUTPUT_VARIABLE ${part} ERROR_VARIABLE error RESULT_VARIABLE failed)

@@ -41,37 +41,50 @@ std::string Place(const TControl& control) {
          "; --height: " + std::to_string(control.Height);
 }
 
+}  // namespace
+
 std::string CssColour(TColor colour) {
   const auto bgr = static_cast<std::uint32_t>(colour);
   return "rgb(" + std::to_string(bgr & 0xFFu) + ", " + std::to_string((bgr >> 8) & 0xFFu) + ", " +
          std::to_string((bgr >> 16) & 0xFFu) + ")";
 }
 
-}  // namespace
-
 std::string FormMarkup(const TForm& form, TColor background, Readiness readiness) {
+  const bool starting = readiness == Readiness::Starting;
   const std::string width = std::to_string(form.ClientWidth);
   const std::string height = std::to_string(form.ClientHeight);
-  // The caption is the document's title too, which is what assistive technology reads as the
-  // window's name: the bar is only drawn.
-  std::string markup = "<div class=\"ringwave-window\" style=\"--form-width: " + width +
-                       "; --form-height: " + height + "\">\n" +
-                       "<div class=\"ringwave-caption\" aria-hidden=\"true\">" +
-                       Escaped(form.Caption) + "</div>\n<div class=\"ringwave-form\" id=\"" +
-                       Escaped(form.Name()) + "\" style=\"--width: " + width +
-                       "; --height: " + height + "; background: " + CssColour(background) + "\">\n";
+  const std::string caption = Escaped(form.Caption);
+  // The window is named by its caption; the bar itself is only drawn, so it is not read twice.
+  std::string markup = "<div class=\"ringwave-window\" role=\"region\" aria-label=\"" + caption +
+                       "\"" + (starting ? " aria-busy=\"true\"" : "") +
+                       " style=\"--form-width: " + width + "; --form-height: " + height + "\">\n" +
+                       "<div class=\"ringwave-caption\" aria-hidden=\"true\">" + caption +
+                       "</div>\n<div class=\"ringwave-form\" id=\"" + Escaped(form.Name()) +
+                       "\" style=\"--width: " + width + "; --height: " + height +
+                       "; background: " + CssColour(background) + "\">\n";
+  bool saidStarting = false;
   for (const auto& component : form.Components()) {
     if (const auto* box = dynamic_cast<const TPaintBox*>(component.get())) {
       const std::string id = Escaped(box->Name());
-      markup += "<canvas id=\"" + id + "\" role=\"img\" aria-label=\"" + id + "\" width=\"" +
+      // The description is the canvas's fallback content, never drawn, and hidden from assistive
+      // technology but as the canvas's description, so that it is read once; a change of it is
+      // told as the canvas's description changing, as on the desktop.
+      markup += "<canvas id=\"" + id + "\" role=\"img\" aria-label=\"" + id +
+                "\" aria-describedby=\"" + id + "Description\" width=\"" +
                 std::to_string(box->Canvas.Width()) + "\" height=\"" +
                 std::to_string(box->Canvas.Height()) + "\" style=\"" + Place(*box) +
-                "\"></canvas>\n";
+                "\"><span id=\"" + id + "Description\" aria-hidden=\"true\">" +
+                Escaped(box->AccessibleDescription()) + "</span></canvas>\n";
+      if (starting && !saidStarting) {
+        markup += "<p class=\"ringwave-starting\" role=\"status\" style=\"" + Place(*box) +
+                  "\">ringwave is starting\xE2\x80\xA6</p>\n";
+        saidStarting = true;
+      }
     }
   }
   for (const TButton* button : ButtonsInTabOrder(form)) {
     markup += "<button id=\"" + Escaped(button->Name()) + "\" type=\"button\" style=\"" +
-              Place(*button) + "\"" + (readiness == Readiness::Starting ? " disabled" : "") + ">" +
+              Place(*button) + "\"" + (starting ? " disabled" : "") + ">" +
               Escaped(button->Caption) + "</button>\n";
   }
   markup += "</div>\n</div>\n";

@@ -4,17 +4,20 @@
 // names.
 
 mergeInto(LibraryManager.library, {
-  // The form's window (FormMarkup.h) in place of the one the page shows while the module starts,
-  // or at the top of the page.
-  ringwave_show_form: function(markup, title) {
-    var holder = document.createElement('div');
-    holder.innerHTML = UTF8ToString(markup);
-    var shown = holder.firstElementChild;
-    var starting = document.querySelector('.ringwave-window');
-    if (starting) {
-      starting.replaceWith(shown);
+  // The form's window (FormMarkup.h): the one the page already shows, made ready, so that whatever
+  // holds its elements (the focus, a screen reader's place) keeps them; written at the top of a
+  // page that does not show it.
+  ringwave_show_form: function(id, markup, title) {
+    var form = document.getElementById(UTF8ToString(id));
+    var shown = form && form.closest('.ringwave-window');
+    if (shown) {
+      shown.querySelectorAll('.ringwave-starting').forEach(function(note) { note.remove(); });
+      shown.querySelectorAll('button').forEach(function(button) { button.disabled = false; });
+      shown.removeAttribute('aria-busy');
     } else {
-      document.body.prepend(shown);
+      var holder = document.createElement('div');
+      holder.innerHTML = UTF8ToString(markup);
+      document.body.prepend(holder.firstElementChild);
     }
     document.title = UTF8ToString(title);
   },
@@ -85,28 +88,12 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // The canvas's description, for assistive technology: the text of a visually hidden element that
-  // the canvas names as its description, and a polite live region, so a screen reader reads out a
-  // change once the user is idle.
+  // The canvas's description, for assistive technology: the text of the canvas's fallback content,
+  // which the canvas names as its description (FormMarkup.h); the browser tells a screen reader of
+  // the change as the canvas's description changing.
   ringwave_describe_canvas: function(id, text) {
-    var canvas = document.getElementById(UTF8ToString(id));
-    var descriptionId = canvas.id + 'Description';
-    var description = document.getElementById(descriptionId);
-    if (!description) {
-      description = document.createElement('span');
-      description.id = descriptionId;
-      description.setAttribute('aria-live', 'polite');
-      var style = description.style;
-      style.position = 'absolute';
-      style.width = '1px';
-      style.height = '1px';
-      style.overflow = 'hidden';
-      style.clipPath = 'inset(50%)';
-      style.whiteSpace = 'nowrap';
-      canvas.after(description);
-      canvas.setAttribute('aria-describedby', descriptionId);
-    }
-    description.textContent = UTF8ToString(text);
+    var description = document.getElementById(UTF8ToString(id) + 'Description');
+    if (description) description.textContent = UTF8ToString(text);
   },
 
   ringwave_resize_canvas: function(id, width, height) {

@@ -18,7 +18,7 @@
 
 // The page's side, in PageCalls.js.
 extern "C" {
-void ringwave_show_form(const char* markup, const char* title);
+void ringwave_show_form(const char* id, const char* markup, const char* title);
 void ringwave_make_canvas(const char* id, void* view);
 void ringwave_describe_canvas(const char* id, const char* text);
 void ringwave_resize_canvas(const char* id, int width, int height);
@@ -119,7 +119,8 @@ void WebBackend::Show(TForm& form) {
   State& state = *state_;
   state.Forget();
   state.form = &form;
-  ringwave_show_form(FormMarkup(form, WindowColour(), Readiness::Running).c_str(),
+  ringwave_show_form(form.Name().c_str(),
+                     FormMarkup(form, WindowColour(), Readiness::Running).c_str(),
                      form.Caption.c_str());
   for (const auto& component : form.Components()) {
     if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {

@@ -24,8 +24,9 @@ class WebBackend final : public Backend {
 
   TColor WindowColour() const override { return WindowBackground; }
   ClockSource& Clock() override;
-  // Puts the form's window on the page (FormMarkup.h), in place of the one the page shows while
-  // the module starts, and gives the first button the focus.
+  // Takes over the form's window that the page shows while the module starts (FormMarkup.h), its
+  // buttons made ready, or puts the window on a page that has none; gives the first button the
+  // focus.
   void Show(TForm& form) override;
   // Takes the form's box off the page; no event of it arrives afterwards.
   void Forget(TForm& form) override;
@@ -35,7 +36,7 @@ class WebBackend final : public Backend {
   void Quit() override;
   void Repaint(TPaintBox& box, const Damage& damage) override;
   // The canvas is an image (role img) labelled with the paint box's name; its description is the
-  // text of a live region beside it, which this brings up to date.
+  // text of its fallback content, which this brings up to date.
   void PictureChanged(TPaintBox& box) override;
   // Writes the message to the console as an error and shows it on the page over the window's
   // bottom, as a desktop's error dialog comes over its window, one report at a time (a handler that

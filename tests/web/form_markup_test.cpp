@@ -71,8 +71,11 @@ TEST_F(FormMarkupTest, HoldsTheWindowItsClientAreaAndEachControlInPlace) {
                         "--height: 240; background: rgb(208, 224, 240)\">"),
             std::string::npos)
       << markup;
-  EXPECT_NE(markup.find("<canvas id=\"Surface\" role=\"img\" aria-label=\"Surface\" width=\"90\" "
-                        "height=\"60\" style=\"--left: 0; --top: 0; --width: 90; --height: 60\">"),
+  EXPECT_NE(markup.find("<canvas id=\"Surface\" role=\"img\" aria-label=\"Surface\" "
+                        "aria-describedby=\"SurfaceDescription\" width=\"90\" height=\"60\" "
+                        "style=\"--left: 0; --top: 0; --width: 90; --height: 60\">"
+                        "<span id=\"SurfaceDescription\" aria-hidden=\"true\"></span>"
+                        "</canvas>"),
             std::string::npos)
       << markup;
   EXPECT_NE(markup.find("<button id=\"First\" type=\"button\" style=\"--left: 8; --top: 200; "
@@ -84,6 +87,11 @@ TEST_F(FormMarkupTest, HoldsTheWindowItsClientAreaAndEachControlInPlace) {
 TEST_F(FormMarkupTest, EscapesTheCaptionsAsHtmlText) {
   const std::string markup = Markup(Readiness::Running);
   EXPECT_NE(markup.find(">Fish &amp; &quot;Chips&quot; &lt;1&gt;</div>"), std::string::npos)
+      << markup;
+  // The window is named by its caption.
+  EXPECT_NE(markup.find("<div class=\"ringwave-window\" role=\"region\" "
+                        "aria-label=\"Fish &amp; &quot;Chips&quot; &lt;1&gt;\" style="),
+            std::string::npos)
       << markup;
   EXPECT_NE(markup.find(">&lt;b&gt;2&lt;/b&gt;</button>"), std::string::npos) << markup;
   EXPECT_EQ(markup.find("<b>"), std::string::npos) << markup;
@@ -115,6 +123,23 @@ TEST_F(FormMarkupTest, DisablesTheButtonsOnlyWhileTheModuleStarts) {
   };
   EXPECT_EQ(disabledButtons(Markup(Readiness::Starting)), 2);
   EXPECT_EQ(disabledButtons(Markup(Readiness::Running)), 0);
+}
+
+// While the module starts the window is busy and says so over its paint box, in its place; once
+// it runs, neither.
+TEST_F(FormMarkupTest, SaysThatItIsStartingOnlyWhileTheModuleStarts) {
+  const std::string starting = Markup(Readiness::Starting);
+  EXPECT_NE(starting.find("role=\"region\" aria-label=\"Fish &amp; &quot;Chips&quot; &lt;1&gt;\" "
+                          "aria-busy=\"true\" style="),
+            std::string::npos)
+      << starting;
+  EXPECT_NE(starting.find("<p class=\"ringwave-starting\" role=\"status\" style=\"--left: 0; "
+                          "--top: 0; --width: 90; --height: 60\">ringwave is starting"),
+            std::string::npos)
+      << starting;
+  const std::string running = Markup(Readiness::Running);
+  EXPECT_EQ(running.find("aria-busy"), std::string::npos) << running;
+  EXPECT_EQ(running.find("starting"), std::string::npos) << running;
 }
 
 }  // namespace

@@ -328,4 +328,29 @@ std::vector<std::string> BrowserSession::Console() {
   return messages;
 }
 
+void BrowserSession::Reload() {
+  Command("reload");
+}
+
+void BrowserSession::TapAt(double x, double y) {
+  Command(Join({"tapat", Decimal(x), Decimal(y)}));
+}
+
+std::string BrowserSession::Script(const std::string& body) {
+  if (body.find('\n') != std::string::npos) throw std::invalid_argument("a script of one line");
+  return Command("script " + body);
+}
+
+std::string BrowserSession::DevTools(const std::string& method, const std::string& parameters) {
+  return Command(Join({"devtools", method, parameters}));
+}
+
+void BrowserSession::Throttle(int kilobits, int latencyMilliseconds) {
+  Command(Join({"throttle", std::to_string(kilobits), std::to_string(latencyMilliseconds)}));
+}
+
+void BrowserSession::Offline(bool offline) {
+  Command(std::string("offline ") + (offline ? "on" : "off"));
+}
+
 }  // namespace ringwave::web

@@ -131,6 +131,20 @@ class BrowserSession {
   // Every console message since the browser started, "LEVEL message".
   std::vector<std::string> Console();
 
+  // Loads the page again, as a visitor does.
+  void Reload();
+  // A touch at that point of the viewport, in CSS pixels.
+  void TapAt(double x, double y);
+  // Runs the JavaScript in the page as a function's body, waiting for a promise it returns; what it
+  // returns, as JSON.
+  std::string Script(const std::string& body);
+  // A DevTools command with its parameters (JSON); its result, as JSON.
+  std::string DevTools(const std::string& method, const std::string& parameters = "{}");
+  // The network that slow (kbit/s) with that latency.
+  void Throttle(int kilobits, int latencyMilliseconds);
+  // Off the network (the browser offline and the server answering nothing), or back on it.
+  void Offline(bool offline);
+
  private:
   std::string Command(const std::string& command);
   std::string ReadLine(std::chrono::steady_clock::time_point deadline);

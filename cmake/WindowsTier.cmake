@@ -37,6 +37,19 @@ foreach(dpi IN ITEMS 120 144 168 192)
     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()
 
+# A screen past the program's largest scale, which Wine takes where Windows stops at 480 DPI: the
+# program refuses it in one line with exit code 1 before it makes a window.
+add_test(NAME windows_too_high_dpi_refused_under_wine
+  COMMAND sh -c [=[out=$("$@" 2>&1); status=$?; printf '%s\n' "$out"
+    [ "$status" -eq 77 ] && exit 77
+    [ "$status" -eq 1 ] || exit 1
+    # Wine ends the line with a carriage return.
+    [ "$(printf '%s' "$out" | tr -d '\r')" = "ringwave: the screen's 800 dpi is no scale the window can be drawn at: it takes up to 768" ]]=]
+          refused ${wine_session} ${PROJECT_BINARY_DIR}/wine-prefix-dpi-800 --xvfb --dpi 800
+          --requires ${windows_program} -- timeout 60 wine ${windows_program})
+set_tests_properties(windows_too_high_dpi_refused_under_wine PROPERTIES
+  LABELS windows FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77 TIMEOUT 300)
+
 # The real-window tests, against ringwave.exe under Wine: name, test binary and labels; the beat
 # rate's, as on Linux, under the timing label too.
 set(wine_window_tests

@@ -2,11 +2,13 @@
 // ringwave-web-icons DIR: the web app's icons, DIR/ringwave-192.png and DIR/ringwave-512.png, drawn
 // from the pressed board as the desktop icons are (IconSet.h); both written, or neither.
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "tools/capture/Leftovers.h"
 #include "tools/capture/OutputFile.h"
 #include "tools/capture/PngFile.h"
+#include "tools/capture/Publication.h"
 
 namespace {
 
@@ -42,7 +45,14 @@ int main(int argc, char** argv) {
       WritePng(IconOf(picture, side), file);
       file.Flush();
     }
-    for (const auto& file : files) file->Commit();
+    leftovers.Change([&](Leftovers::Held&) {
+      Publication publication;
+      for (const auto& file : files) file->Publish(publication);
+      if (const int error = publication.Commit(); error != 0) {
+        throw std::runtime_error("cannot sync the icons' folder: " +
+                                 std::string(std::strerror(error)));
+      }
+    });
   } catch (const std::exception& error) {
     leftovers.RemoveAllForGood();
     std::cerr << "ringwave-web-icons: " << error.what() << '\n';

@@ -14,6 +14,7 @@
 #include "platform/Form.h"
 #include "platform/web/DeviceImage.h"
 #include "platform/web/FormMarkup.h"
+#include "platform/web/PutAreas.h"
 #include "platform/web/WebClockSource.h"
 
 // The page's side, in PageCalls.js.
@@ -22,7 +23,7 @@ void ringwave_show_form(const char* markup, const char* title);
 void ringwave_make_canvas(const char* id, void* view);
 void ringwave_describe_canvas(const char* id, const char* text);
 void ringwave_resize_canvas(const char* id, int width, int height);
-void ringwave_put_image(const char* id, const void* pixels, int width, int height, int left,
+void ringwave_put_image(const void* view, const void* pixels, int width, int height, int left,
                         int top, int areaWidth, int areaHeight);
 void ringwave_focus(const char* id);
 void ringwave_remove_form(const char* id);
@@ -61,16 +62,25 @@ struct PaintBoxView {
     Put({0, 0, Image.Width(), Image.Height()});
   }
 
+  // Only the changed blocks: the puts of a beat all come before the browser renders again, so
+  // together they reach the screen as one whole frame.
   void Show(const Damage& damage) {
-    for (const PixelRect& block : damage.Blocks()) Image.Copy(block);
-    Put(Image.DeviceArea(damage.Bounds()));
+    puts_.Clear();
+    for (const PixelRect& block : damage.Blocks()) {
+      Image.Copy(block);
+      puts_.Add(Image.DeviceArea(block));
+    }
+    for (const PixelRect& area : puts_.Areas()) Put(area);
   }
 
   // From the image onto the <canvas>, a rectangle of device pixels.
   void Put(const PixelRect& area) const {
-    ringwave_put_image(Box.Name().c_str(), Image.Words().data(), Image.Width(), Image.Height(),
-                       area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top);
+    ringwave_put_image(this, Image.Words().data(), Image.Width(), Image.Height(), area.Left,
+                       area.Top, area.Right - area.Left, area.Bottom - area.Top);
   }
+
+ private:
+  PutAreas puts_;
 };
 
 struct ButtonView {

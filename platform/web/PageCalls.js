@@ -23,8 +23,9 @@ mergeInto(LibraryManager.library, {
   // exactly. Under an emulated ratio (DevTools, a phone's emulation) it counts CSS pixels instead,
   // and the box lies on whole CSS pixels: each of them that many device pixels. A change of the
   // ratio (a zoom, another screen) is told by a media query on the ratio, and the sizes last
-  // observed are read again at the new one. Each size reported, and a context the browser gave back
-  // after losing it, have the whole picture put again.
+  // observed are read again at the new one. Each size reported, a context the browser gave back
+  // after losing it, and the page shown again after it was hidden have the whole picture put
+  // again. Returns whether the page is hidden now.
   ringwave_make_canvas__deps: ['$RingwavePaintBoxes'],
   ringwave_make_canvas: function(id, view) {
     var canvas = document.getElementById(UTF8ToString(id));
@@ -68,8 +69,9 @@ mergeInto(LibraryManager.library, {
       ratio.addEventListener('change', ratioChanged);
     };
     watchRatio();
-    // A change that no event told of is seen at the next put (ringwave_put_image). The check, and a
-    // restored context, may come after the view has gone, which they then no longer call.
+    // A change that no event told of is seen at the next put (ringwave_put_image). The check, a
+    // restored context and a change of visibility may come after the view has gone, which they
+    // then no longer call.
     var stopped = false;
     paintBox.checkRatio = function() {
       paintBox.checkingRatio = false;
@@ -79,13 +81,19 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('contextrestored', function() {
       if (!stopped) _ringwave_web_paint_box_restored(view);
     });
+    var visibilityChanged = function() {
+      if (!stopped) _ringwave_web_page_visibility_changed(view, document.hidden);
+    };
+    document.addEventListener('visibilitychange', visibilityChanged);
     canvas.ringwaveStop = function() {
       stopped = true;
       observer.disconnect();
       ratio.removeEventListener('change', ratioChanged);
       removeEventListener('resize', paintBox.checkRatio);
+      document.removeEventListener('visibilitychange', visibilityChanged);
       delete RingwavePaintBoxes[view];
     };
+    return document.hidden;
   },
 
   // Each paint box on the page by its view's address: its canvas's context, and the image that

@@ -16,7 +16,7 @@ endif()
 
 add_library(ringwave_web STATIC
   platform/web/WebBackend.cpp platform/web/WebClockSource.cpp platform/web/DeviceImage.cpp
-  platform/web/FormMarkup.cpp)
+  platform/web/PutAreas.cpp platform/web/FormMarkup.cpp)
 target_link_libraries(ringwave_web PUBLIC ringwave_platform)
 # The backend's calls into the page, in JavaScript of their own.
 set(page_calls ${PROJECT_SOURCE_DIR}/platform/web/PageCalls.js)
@@ -129,6 +129,9 @@ if(BUILD_TESTING)
   # The backend's picture at the device's resolution, which needs no page.
   ringwave_test(device_image_test unit SOURCES tests/web/device_image_test.cpp
     LIBRARIES ringwave_web GTest::gtest_main)
+  # What a beat puts onto the page, which covers every changed block.
+  ringwave_test(put_areas_test unit SOURCES tests/web/put_areas_test.cpp
+    LIBRARIES ringwave_web ringwave_headless_form1 GTest::gtest_main)
   # The form as the page's HTML, which the site's page and the backend both write.
   ringwave_test(form_markup_test unit SOURCES tests/web/form_markup_test.cpp
     LIBRARIES ringwave_web ringwave_headless GTest::gtest_main)

@@ -26,11 +26,14 @@ mergeInto(LibraryManager.library, {
   // exactly. Under an emulated ratio (DevTools, a phone's emulation) it counts CSS pixels instead,
   // and the box lies on whole CSS pixels: each of them that many device pixels. A change of the
   // ratio (a zoom, another screen) is told by a media query on the ratio, and the sizes last
-  // observed are read again at the new one. Each size reported, and a context the browser gave back
-  // after losing it, has the whole picture put again.
+  // observed are read again at the new one. Each size reported, a context the browser gave back
+  // after losing it, and the page shown again after it was hidden have the whole picture put
+  // again. Returns whether the page is hidden now.
+  ringwave_make_canvas__deps: ['$RingwavePaintBoxes'],
   ringwave_make_canvas: function(id, view) {
     var canvas = document.getElementById(UTF8ToString(id));
-    canvas.getContext('2d', {alpha: false});
+    var paintBox = {context: canvas.getContext('2d', {alpha: false}), image: null};
+    RingwavePaintBoxes[view] = paintBox;
     // NaN until the observer has told: the ratio tells.
     var observedWidth = NaN;
     var observedHeight = NaN;
@@ -57,7 +60,6 @@ mergeInto(LibraryManager.library, {
       observer.observe(canvas);
     }
     // A zoom resizes the viewport too; a move to another screen may not.
-    var watched = devicePixelRatio;
     var ratio = null;
     var ratioChanged = function() {
       ratio.removeEventListener('change', ratioChanged);
@@ -65,28 +67,41 @@ mergeInto(LibraryManager.library, {
       report();
     };
     var watchRatio = function() {
-      watched = devicePixelRatio;
-      ratio = matchMedia('(resolution: ' + watched + 'dppx)');
+      paintBox.watchedRatio = devicePixelRatio;
+      ratio = matchMedia('(resolution: ' + paintBox.watchedRatio + 'dppx)');
       ratio.addEventListener('change', ratioChanged);
     };
     watchRatio();
-    // A change that no event told of shows at the next put. The check, and a restored context, may
-    // come after the view has gone, which they then no longer call.
+    // A change that no event told of is seen at the next put (ringwave_put_image). The check, a
+    // restored context and a change of visibility may come after the view has gone, which they
+    // then no longer call.
     var stopped = false;
-    canvas.ringwaveCheckRatio = function() {
-      if (!stopped && devicePixelRatio != watched) ratioChanged();
+    paintBox.checkRatio = function() {
+      paintBox.checkingRatio = false;
+      if (!stopped && devicePixelRatio != paintBox.watchedRatio) ratioChanged();
     };
-    addEventListener('resize', canvas.ringwaveCheckRatio);
+    addEventListener('resize', paintBox.checkRatio);
     canvas.addEventListener('contextrestored', function() {
       if (!stopped) _ringwave_web_paint_box_restored(view);
     });
+    var visibilityChanged = function() {
+      if (!stopped) _ringwave_web_page_visibility_changed(view, document.hidden);
+    };
+    document.addEventListener('visibilitychange', visibilityChanged);
     canvas.ringwaveStop = function() {
       stopped = true;
       observer.disconnect();
       ratio.removeEventListener('change', ratioChanged);
-      removeEventListener('resize', canvas.ringwaveCheckRatio);
+      removeEventListener('resize', paintBox.checkRatio);
+      document.removeEventListener('visibilitychange', visibilityChanged);
+      delete RingwavePaintBoxes[view];
     };
+    return document.hidden;
   },
+
+  // Each paint box on the page by its view's address: its canvas's context, and the image that
+  // its puts read.
+  $RingwavePaintBoxes: {},
 
   // The canvas's description, for assistive technology: the text of the canvas's fallback content,
   // which the canvas names as its description (FormMarkup.h); the browser tells a screen reader of
@@ -102,15 +117,26 @@ mergeInto(LibraryManager.library, {
     canvas.height = height;
   },
 
-  // One put a beat: the image is a view of the module's memory, so only the dirty rectangle is
-  // copied, and it reaches the screen as one frame.
-  ringwave_put_image: function(id, pixels, width, height, left, top, areaWidth, areaHeight) {
-    var canvas = document.getElementById(UTF8ToString(id));
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0, left, top,
-                                         areaWidth, areaHeight);
-    // Not from within the put: a new size replaces the image that it reads.
-    if (canvas.ringwaveCheckRatio) setTimeout(canvas.ringwaveCheckRatio);
+  // A rectangle of device pixels from the image, which is a view of the module's memory: only the
+  // rectangle is copied. The puts of a beat all come before the browser renders again, and so
+  // reach the screen as one frame. The view is made again only when the picture has moved in the
+  // memory, or the memory has grown and left it behind.
+  ringwave_put_image__deps: ['$RingwavePaintBoxes'],
+  ringwave_put_image: function(view, pixels, width, height, left, top, areaWidth, areaHeight) {
+    var paintBox = RingwavePaintBoxes[view];
+    var image = paintBox.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels ||
+        image.width !== width || image.height !== height) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                            width, height);
+      paintBox.image = image;
+    }
+    paintBox.context.putImageData(image, 0, 0, left, top, areaWidth, areaHeight);
+    // Answered after the put, not from within it: a new size replaces the image that it reads.
+    if (devicePixelRatio != paintBox.watchedRatio && !paintBox.checkingRatio) {
+      paintBox.checkingRatio = true;
+      setTimeout(paintBox.checkRatio);
+    }
   },
 
   ringwave_focus: function(id) {

@@ -14,15 +14,16 @@
 #include "platform/Form.h"
 #include "platform/web/DeviceImage.h"
 #include "platform/web/FormMarkup.h"
+#include "platform/web/PutAreas.h"
 #include "platform/web/WebClockSource.h"
 
 // The page's side, in PageCalls.js.
 extern "C" {
 void ringwave_show_form(const char* id, const char* markup, const char* title);
-void ringwave_make_canvas(const char* id, void* view);
+bool ringwave_make_canvas(const char* id, void* view);
 void ringwave_describe_canvas(const char* id, const char* text);
 void ringwave_resize_canvas(const char* id, int width, int height);
-void ringwave_put_image(const char* id, const void* pixels, int width, int height, int left,
+void ringwave_put_image(const void* view, const void* pixels, int width, int height, int left,
                         int top, int areaWidth, int areaHeight);
 void ringwave_focus(const char* id);
 void ringwave_remove_form(const char* id);
@@ -46,6 +47,9 @@ struct PaintBoxView {
   WebBackend& Owner;
   TPaintBox& Box;
   DeviceImage Image;
+  // Nothing is drawn while no one can see it; the board goes on meanwhile, and the page shown
+  // again has its whole picture put once.
+  bool PageHidden = false;
 
   // The browser reported how many device pixels the paint box covers. The first report usually
   // confirms what the device pixel ratio said at the start.
@@ -57,20 +61,36 @@ struct PaintBoxView {
 
   // Puts the whole picture again, as after the canvas was resized or its context restored.
   void Refresh() {
+    if (PageHidden) return;
     Image.Copy({0, 0, Box.Canvas.Width(), Box.Canvas.Height()});
     Put({0, 0, Image.Width(), Image.Height()});
   }
 
+  // Only the changed blocks: the puts of a beat all come before the browser renders again, so
+  // together they reach the screen as one whole frame.
   void Show(const Damage& damage) {
-    for (const PixelRect& block : damage.Blocks()) Image.Copy(block);
-    Put(Image.DeviceArea(damage.Bounds()));
+    if (PageHidden) return;
+    puts_.Clear();
+    for (const PixelRect& block : damage.Blocks()) {
+      Image.Copy(block);
+      puts_.Add(Image.DeviceArea(block));
+    }
+    for (const PixelRect& area : puts_.Areas()) Put(area);
+  }
+
+  void PageVisibilityChanged(bool hidden) {
+    PageHidden = hidden;
+    Refresh();
   }
 
   // From the image onto the <canvas>, a rectangle of device pixels.
   void Put(const PixelRect& area) const {
-    ringwave_put_image(Box.Name().c_str(), Image.Words().data(), Image.Width(), Image.Height(),
-                       area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top);
+    ringwave_put_image(this, Image.Words().data(), Image.Width(), Image.Height(), area.Left,
+                       area.Top, area.Right - area.Left, area.Bottom - area.Top);
   }
+
+ private:
+  PutAreas puts_;
 };
 
 struct ButtonView {
@@ -125,7 +145,7 @@ void WebBackend::Show(TForm& form) {
   for (const auto& component : form.Components()) {
     if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
       auto& view = *state.paintBoxes.emplace_back(std::make_unique<PaintBoxView>(*this, *box));
-      ringwave_make_canvas(box->Name().c_str(), &view);
+      view.PageHidden = ringwave_make_canvas(box->Name().c_str(), &view);
       PictureChanged(*box);
       // The observer reports the device's pixels exactly once the page is laid out; until then the
       // device pixel ratio tells.
@@ -197,6 +217,11 @@ EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_resized(ringwave::web::PaintBox
 
 EMSCRIPTEN_KEEPALIVE void ringwave_web_paint_box_restored(ringwave::web::PaintBoxView* view) {
   view->Refresh();
+}
+
+EMSCRIPTEN_KEEPALIVE void ringwave_web_page_visibility_changed(ringwave::web::PaintBoxView* view,
+                                                               bool hidden) {
+  view->PageVisibilityChanged(hidden);
 }
 
 }  // extern "C"

@@ -167,8 +167,10 @@ struct HidingCase {
 class Hiding : public WebPage, public ::testing::WithParamInterface<HidingCase> {};
 
 // Headless Chromium runs a background tab's timers on; a frozen page's stop, as a throttled tab's
-// do. Either way every picture after it is a frame of the animation, which goes on from where it
-// was: beats missed while frozen merge into one, they do not come in a burst.
+// do. Either way nothing is put on the canvas while the page is hidden, and every picture after it
+// is a frame of the animation, which goes on from where it was: behind another tab the board
+// went on meanwhile, and a picture left as it was, with only the later beats' blocks put on it,
+// is no frame; beats missed while frozen merge into one, they do not come in a burst.
 TEST_P(Hiding, AfterThePageIsShownAgainEveryPictureIsAFrameOfTheAnimation) {
   const auto hidden = 2s;
   const ReferenceAnimation reference;
@@ -181,7 +183,8 @@ TEST_P(Hiding, AfterThePageIsShownAgainEveryPictureIsAFrameOfTheAnimation) {
   const auto hiddenAt = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(hidden);
   const auto shownAt = std::chrono::steady_clock::now();
-  EXPECT_EQ(browser_.Show(), "hidden,visible") << "what the page saw of being hidden";
+  EXPECT_EQ(browser_.Show(), "hidden,visible")
+      << "what the page saw of being hidden, \"put\" where a canvas was put on meanwhile";
 
   const auto after = e2e::WatchAnimation(paintBox, reference, 1s, before.back().Beat->FirstBeat);
   EXPECT_EQ(e2e::FaultsIn(after), "");

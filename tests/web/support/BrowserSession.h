@@ -125,7 +125,8 @@ class BrowserSession {
   // "tab": another tab comes to the front. "frozen": the page is frozen as well, as the browser
   // freezes a throttled background tab, its timers stopped.
   void Hide(const std::string& how);
-  // Back to the page, running; returns the visibility states the page went through meanwhile.
+  // Back to the page, running; returns the visibility states the page went through meanwhile, with
+  // "put" among them where a canvas had pixels put while the page was hidden.
   std::string Show();
 
   // Every console message since the browser started, "LEVEL message".

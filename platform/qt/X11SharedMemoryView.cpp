@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ScaledPicture.h"
 #include "platform/qt/X11SharedImage.h"
@@ -26,10 +27,12 @@ class X11SharedMemoryView final : public CanvasView {
 
   bool Serves(qreal ratio) const override { return ratio == 1; }
 
-  // The server puts the bounding box from shared memory and has no use for the blocks.
+  // Qt is asked for the bounding box: a region of several rectangles would reach the server as
+  // several puts.
   QRegion Invalidate(const Damage& damage, qreal) override {
-    pending_ = pending_.United(damage.Bounds());
-    return ToQRect(pending_);
+    pending_.Add(damage);
+    asked_ = ToQRect(pending_.Bounds());
+    return asked_;
   }
 
   void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) override {
@@ -39,17 +42,26 @@ class X11SharedMemoryView final : public CanvasView {
       painter.drawImage(event.rect(), ImageOf(canvas_), event.rect());
       return;
     }
-    // One put of the bounding box, so a region of several rectangles is one frame too.
+    // One put of the bounding box, so a region of several rectangles is one frame too; where the
+    // paint is the one asked for, the server copies only the blocks.
     const QRect area = event.rect();
-    image_->Put({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
-    pending_ = {};
+    const PixelRect box{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    if (event.region() == QRegion(asked_)) {
+      image_->Put(box, pending_.Blocks());
+    } else {
+      image_->Put(box);
+    }
+    pending_.Clear();
+    asked_ = {};
   }
 
  private:
   const TCanvas& canvas_;
   // Holds the canvas's pixels while the view lives, even if the canvas goes first.
   std::shared_ptr<X11SharedImage> image_;
-  PixelRect pending_;
+  // Drawn since the last paint, and the area Qt was asked to repaint for it.
+  Damage pending_;
+  QRect asked_;
 };
 
 // The device pixels of the paint box's native window: Qt sizes a window of w x h at a ratio r as
@@ -92,9 +104,10 @@ class X11ScaledSharedMemoryView final : public CanvasView {
   QRegion Invalidate(const Damage& damage, qreal ratio) override {
     pending_.Add(damage);
     const PixelRect device = scale_.DeviceArea(pending_.Bounds());
-    return QRectF(device.Left / ratio, device.Top / ratio, (device.Right - device.Left) / ratio,
-                  (device.Bottom - device.Top) / ratio)
-        .toAlignedRect();
+    asked_ = QRectF(device.Left / ratio, device.Top / ratio, (device.Right - device.Left) / ratio,
+                    (device.Bottom - device.Top) / ratio)
+                 .toAlignedRect();
+    return asked_;
   }
 
   void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) override {
@@ -128,14 +141,23 @@ class X11ScaledSharedMemoryView final : public CanvasView {
     }
     // The whole picture, when new, is put at the first paint whatever area that paint is for.
     const PixelRect changed = scale_.DeviceArea(pending_.Bounds());
+    deviceBlocks_.clear();
     if (!pending_.IsEmpty()) {
       image_->WaitUntilRead();
       for (const PixelRect& block : pending_.Blocks()) {
         CopyScaled(canvas_, block, scale_, image_->Pixels(), scale_.DeviceWidth());
+        deviceBlocks_.push_back(scale_.DeviceArea(block));
       }
       pending_.Clear();
     }
-    // One put of what changed and of what the window system asked for, so a beat is one frame.
+    // One put of what changed and of what the window system asked for, so a beat is one frame;
+    // where the paint is the one asked for, the server copies only the changed blocks.
+    const bool asked = event.region() == QRegion(asked_);
+    asked_ = {};
+    if (asked && !deviceBlocks_.empty()) {
+      image_->Put(changed, deviceBlocks_);
+      return;
+    }
     const PixelRect area = changed.United(DeviceAreaOf(event.rect(), ratio, device));
     if (!area.IsEmpty()) image_->Put(area);
   }
@@ -146,8 +168,13 @@ class X11ScaledSharedMemoryView final : public CanvasView {
   xcb_window_t window_;
   DeviceScale scale_;
   std::shared_ptr<X11SharedImage> image_;
-  // Drawn on the canvas since the window was last painted from it.
+  // Drawn on the canvas since the window was last painted from it, and the area Qt was asked to
+  // repaint for it.
   Damage pending_;
+  QRect asked_;
+  // The device pixels of the blocks scaled at the latest paint, kept so that a beat allocates
+  // nothing.
+  std::vector<PixelRect> deviceBlocks_;
 };
 
 }  // namespace

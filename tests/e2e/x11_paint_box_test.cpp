@@ -133,19 +133,28 @@ TEST_F(X11PaintBoxTest, TheServerShowsTheCanvasFromItsOwnMemory) {
   EXPECT_EQ(OnScreen(), PictureOf(form->PaintBox1->Canvas));
 }
 
-// Beat after beat only what changed is scaled into the shared picture: blocks with edges between
-// device pixels (odd edges at 1.5), one inside another, one over the last beat's, each beat's
-// picture exact in every device pixel.
+// Beat after beat only what changed is scaled into the shared picture and copied by the server:
+// blocks with edges between device pixels (odd edges at 1.5), one inside another, one over the
+// last beat's, two far apart in one beat (the server copies the two, not the box between them),
+// each beat's picture exact in every device pixel.
 TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
   const struct {
     PixelRect Block;
+    PixelRect AlsoDrawn;
     TColor Colour;
-  } beats[] = {{{1, 1, 2, 2}, clBlack},         {{0, 0, 450, 3}, 0x0000FF},
-               {{101, 57, 144, 99}, 0xFF0000},  {{103, 59, 104, 60}, clWhite},
-               {{143, 98, 300, 301}, 0x00FF00}, {{449, 449, 450, 450}, clBlack},
-               {{0, 0, 450, 450}, 0x00FFFF},    {{224, 224, 227, 227}, clBlack}};
+  } beats[] = {{{1, 1, 2, 2}, {}, clBlack},
+               {{0, 0, 450, 3}, {}, 0x0000FF},
+               {{101, 57, 144, 99}, {}, 0xFF0000},
+               {{103, 59, 104, 60}, {}, clWhite},
+               {{143, 98, 300, 301}, {}, 0x00FF00},
+               {{449, 449, 450, 450}, {}, clBlack},
+               {{0, 0, 450, 450}, {}, 0x00FFFF},
+               {{224, 224, 227, 227}, {}, clBlack},
+               {{5, 7, 31, 33}, {401, 403, 427, 429}, 0xFF00FF},
+               {{3, 401, 29, 427}, {399, 5, 425, 31}, clWhite}};
   for (const auto& beat : beats) {
     Draw(beat.Block, beat.Colour);
+    if (!beat.AlsoDrawn.IsEmpty()) Draw(beat.AlsoDrawn, beat.Colour);
     Repaint();
     WaitForPaint();
     ASSERT_EQ(OnScreen(), PictureOf(form->PaintBox1->Canvas))

@@ -40,10 +40,23 @@ PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
   window_ = CreateWindowExW(0, PaintBoxClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, box.Width,
                             box.Height, parent, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("cannot create " + box.Name());
+  blocks_ = CreateRectRgn(0, 0, 0, 0);
+  block_ = CreateRectRgn(0, 0, 0, 0);
+  if (blocks_ == nullptr || block_ == nullptr) {
+    DeleteRegions();
+    DestroyWindow(window_);
+    throw std::runtime_error("cannot create " + box.Name() + " (no memory for its regions)");
+  }
 }
 
 PaintBoxView::~PaintBoxView() {
   if (window_ != nullptr) DestroyWindow(window_);
+  DeleteRegions();
+}
+
+void PaintBoxView::DeleteRegions() {
+  if (blocks_ != nullptr) DeleteObject(blocks_);
+  if (block_ != nullptr) DeleteObject(block_);
 }
 
 void PaintBoxView::Place(UINT dpi) {
@@ -70,8 +83,14 @@ RECT PaintBoxView::DeviceRect(const PixelRect& canvasArea) const {
 
 void PaintBoxView::Invalidate(const Damage& damage) {
   pending_.Add(damage);
-  const RECT area = DeviceRect(pending_.Bounds());
-  InvalidateRect(window_, &area, FALSE);
+  // Windows adds the region to what the window still has to paint.
+  SetRectRgn(blocks_, 0, 0, 0, 0);
+  for (const PixelRect& block : damage.Blocks()) {
+    const RECT area = DeviceRect(block);
+    SetRectRgn(block_, area.left, area.top, area.right, area.bottom);
+    CombineRgn(blocks_, blocks_, block_, RGN_OR);
+  }
+  InvalidateRgn(window_, blocks_, FALSE);
 }
 
 void PaintBoxView::Describe(PictureState picture) {
@@ -102,21 +121,7 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Whether Windows asks for just the bounding box of what was drawn. Outside the drawn blocks the
-// window then shows the picture already; uncovering or restoring it asks for other areas.
-bool PaintBoxView::AsksForPendingOnly() const {
-  if (pending_.IsEmpty() || scaled_ != nullptr) return false;
-  const RECT bounds = DeviceRect(pending_.Bounds());
-  HRGN update = CreateRectRgn(0, 0, 0, 0);
-  HRGN pending = CreateRectRgnIndirect(&bounds);
-  const bool same = GetUpdateRgn(window_, update, FALSE) != ERROR && EqualRgn(update, pending);
-  DeleteObject(update);
-  DeleteObject(pending);
-  return same;
-}
-
 void PaintBoxView::Paint() {
-  const bool blocksOnly = AsksForPendingOnly();
   if (scaled_ != nullptr) {
     scaled_->BeforeChange();
     for (const PixelRect& block : pending_.Blocks()) {
@@ -125,18 +130,12 @@ void PaintBoxView::Paint() {
   }
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
-  if (blocksOnly) {
-    for (const PixelRect& block : pending_.Blocks()) {
-      BitBlt(dc, block.Left, block.Top, block.Right - block.Left, block.Bottom - block.Top,
-             picture_->Dc(), block.Left, block.Top, SRCCOPY);
-    }
-  } else {
-    // The picture is the window's size: every pixel of the area is one of its own.
-    const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
-    const RECT& area = paint.rcPaint;
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
-           area.left, area.top, SRCCOPY);
-  }
+  // The picture is the window's size: every pixel of the area is one of its own. GDI clips the
+  // copy to the region to paint, the changed blocks after a beat.
+  const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
+  const RECT& area = paint.rcPaint;
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
+         area.left, area.top, SRCCOPY);
   EndPaint(window_, &paint);
   pending_.Clear();
 }

@@ -40,9 +40,9 @@ PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
   window_ = CreateWindowExW(0, PaintBoxClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, box.Width,
                             box.Height, parent, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("cannot create " + box.Name());
-  blocks_ = CreateRectRgn(0, 0, 0, 0);
-  block_ = CreateRectRgn(0, 0, 0, 0);
-  if (blocks_ == nullptr || block_ == nullptr) {
+  update_ = CreateRectRgn(0, 0, 0, 0);
+  drawn_ = CreateRectRgn(0, 0, 0, 0);
+  if (update_ == nullptr || drawn_ == nullptr) {
     DeleteRegions();
     DestroyWindow(window_);
     throw std::runtime_error("cannot create " + box.Name() + " (no memory for its regions)");
@@ -55,8 +55,8 @@ PaintBoxView::~PaintBoxView() {
 }
 
 void PaintBoxView::DeleteRegions() {
-  if (blocks_ != nullptr) DeleteObject(blocks_);
-  if (block_ != nullptr) DeleteObject(block_);
+  if (update_ != nullptr) DeleteObject(update_);
+  if (drawn_ != nullptr) DeleteObject(drawn_);
 }
 
 void PaintBoxView::Place(UINT dpi) {
@@ -83,14 +83,8 @@ RECT PaintBoxView::DeviceRect(const PixelRect& canvasArea) const {
 
 void PaintBoxView::Invalidate(const Damage& damage) {
   pending_.Add(damage);
-  // Windows adds the region to what the window still has to paint.
-  SetRectRgn(blocks_, 0, 0, 0, 0);
-  for (const PixelRect& block : damage.Blocks()) {
-    const RECT area = DeviceRect(block);
-    SetRectRgn(block_, area.left, area.top, area.right, area.bottom);
-    CombineRgn(blocks_, blocks_, block_, RGN_OR);
-  }
-  InvalidateRgn(window_, blocks_, FALSE);
+  const RECT area = DeviceRect(pending_.Bounds());
+  InvalidateRect(window_, &area, FALSE);
 }
 
 void PaintBoxView::Describe(PictureState picture) {
@@ -121,7 +115,17 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Whether Windows asks for just the bounding box of what was drawn. Outside the drawn blocks the
+// window then shows the picture already; uncovering or restoring it asks for other areas.
+bool PaintBoxView::AsksForPendingOnly() const {
+  if (pending_.IsEmpty()) return false;
+  const RECT bounds = DeviceRect(pending_.Bounds());
+  SetRectRgn(drawn_, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  return GetUpdateRgn(window_, update_, FALSE) != ERROR && EqualRgn(update_, drawn_);
+}
+
 void PaintBoxView::Paint() {
+  const bool blocksOnly = AsksForPendingOnly();
   if (scaled_ != nullptr) {
     scaled_->BeforeChange();
     for (const PixelRect& block : pending_.Blocks()) {
@@ -130,12 +134,19 @@ void PaintBoxView::Paint() {
   }
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
-  // The picture is the window's size: every pixel of the area is one of its own. GDI clips the
-  // copy to the region to paint, the changed blocks after a beat.
+  // The picture is the window's size: every pixel of the area is one of its own.
   const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
-  const RECT& area = paint.rcPaint;
-  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
-         area.left, area.top, SRCCOPY);
+  if (blocksOnly) {
+    for (const PixelRect& block : pending_.Blocks()) {
+      const RECT area = DeviceRect(block);
+      BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
+             area.left, area.top, SRCCOPY);
+    }
+  } else {
+    const RECT& area = paint.rcPaint;
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
+           area.left, area.top, SRCCOPY);
+  }
   EndPaint(window_, &paint);
   pending_.Clear();
 }

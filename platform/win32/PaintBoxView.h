@@ -31,9 +31,8 @@ class PaintBoxView {
   // Places the window for the form's DPI, its picture filling all of it by the scaling rule
   // (ScaledPicture.h), and has all of it painted again.
   void Place(UINT dpi);
-  // Asks Windows to paint what the canvas's latest handler changed, as one region of the device
-  // pixels of its blocks: one paint, so that the window system shows a beat as one frame, which
-  // copies only those pixels.
+  // Asks Windows to paint what the canvas's latest handler changed, as one rectangle: its
+  // bounding box, so that the window system shows a beat as one frame.
   void Invalidate(const Damage& damage);
   // The picture's state has changed: the description follows, and clients are told.
   void Describe(PictureState picture);
@@ -41,6 +40,7 @@ class PaintBoxView {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
+  bool AsksForPendingOnly() const;
   void DeleteRegions();
   // The device pixels of the window that show a block of canvas pixels.
   RECT DeviceRect(const PixelRect& canvasArea) const;
@@ -55,9 +55,10 @@ class PaintBoxView {
   DeviceScale scale_;
   // Drawn since the last paint, in canvas pixels; not yet in the scaled picture.
   Damage pending_;
-  // The region of a beat's blocks and one block of it, kept so that a beat allocates nothing.
-  HRGN blocks_ = nullptr;
-  HRGN block_ = nullptr;
+  // The region Windows asks to paint and that of what was drawn, kept so that a beat allocates
+  // nothing.
+  HRGN update_ = nullptr;
+  HRGN drawn_ = nullptr;
   std::shared_ptr<AccessibleText> accessible_;
 };
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 namespace ringwave {
 
@@ -12,15 +11,15 @@ void CopyScaled(const TCanvas& canvas, const PixelRect& block, const DeviceScale
   if (block.IsEmpty()) return;
   const std::span<const Pixel> pixels = canvas.Pixels();
   const auto row = static_cast<std::size_t>(rowLength);
-  // The device column of each canvas column's left edge, and of the block's right edge: found once
-  // for all rows, as a beat's blocks are many rows high.
-  std::vector<std::int32_t> columnEdges;
-  columnEdges.reserve(static_cast<std::size_t>(block.Right - block.Left + 1));
-  for (std::int32_t x = block.Left; x <= block.Right; ++x) {
-    columnEdges.push_back(scale.Across.DeviceEdge(x));
-  }
-  const std::int32_t deviceLeft = columnEdges.front();
-  const std::int32_t deviceRight = columnEdges.back();
+  const std::int32_t deviceLeft = scale.Across.DeviceEdge(block.Left);
+  const std::int32_t deviceRight = scale.Across.DeviceEdge(block.Right);
+  // Across a row the device edges are DeviceEdge(x) for x from block.Left, advanced a canvas pixel
+  // at a time by the quotient and remainder of one step: no division, and no memory, per column.
+  const std::int64_t canvasSize = scale.Across.CanvasSize;
+  const std::int64_t wholeStep = scale.Across.DeviceSize / canvasSize;
+  const std::int64_t remainderStep = scale.Across.DeviceSize % canvasSize;
+  const std::int64_t firstNumerator =
+      std::int64_t{block.Left} * scale.Across.DeviceSize + canvasSize - 1;
   for (std::int32_t y = block.Top; y < block.Bottom; ++y) {
     const std::int32_t firstRow = scale.Down.DeviceEdge(y);
     const std::int32_t endRow = scale.Down.DeviceEdge(y + 1);
@@ -30,8 +29,17 @@ void CopyScaled(const TCanvas& canvas, const PixelRect& block, const DeviceScale
                         static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.Width()) +
                         static_cast<std::size_t>(block.Left);
     Pixel* const first = device.data() + static_cast<std::size_t>(firstRow) * row;
-    for (std::size_t column = 0; column + 1 < columnEdges.size(); ++column) {
-      std::fill(first + columnEdges[column], first + columnEdges[column + 1], from[column]);
+    std::int64_t edge = firstNumerator / canvasSize;
+    std::int64_t remainder = firstNumerator % canvasSize;
+    for (std::int32_t x = block.Left; x < block.Right; ++x) {
+      const std::int64_t start = edge;
+      edge += wholeStep;
+      remainder += remainderStep;
+      if (remainder >= canvasSize) {
+        ++edge;
+        remainder -= canvasSize;
+      }
+      std::fill(first + start, first + edge, from[x - block.Left]);
     }
     // The other device rows of this canvas row are the first one again.
     for (std::int32_t copy = firstRow + 1; copy < endRow; ++copy) {

@@ -108,7 +108,7 @@ class Sway:
     BACKGROUND = (0x33, 0x66, 0x99)
     NOBODY = 65534
 
-    def __init__(self, layout):
+    def __init__(self, layout, output_scale=1.0):
         self.layout = layout
         for tool in ("sway", "swaymsg", "grim", "wtype"):
             if shutil.which(tool) is None:
@@ -125,8 +125,9 @@ class Sway:
         config = os.path.join(self.scratch, "sway.config")
         with open(config, "w") as file:
             file.write("xwayland disable\ndefault_border none\ndefault_floating_border none\n"
-                       "output HEADLESS-1 resolution 1920x1080 position 0 0 "
-                       "bg #336699 solid_color\n"
+                       f"output HEADLESS-1 resolution {round(1920 * output_scale)}x"
+                       f"{round(1080 * output_scale)} position 0 0 "
+                       f"scale {output_scale:g} bg #336699 solid_color\n"
                        "for_window [app_id=\"^ringwave\"] floating enable, "
                        f"move absolute position {layout.form_left} {layout.form_top}\n")
         os.chmod(config, 0o644)

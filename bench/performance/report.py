@@ -1,10 +1,28 @@
 # SPDX-License-Identifier: MIT
-"""The figures of a run as a table, each a ratio to the floor measured in the same run."""
+"""The figures of a run as a table, each a ratio to the floor measured in the same run; with
+--json, the same figures in a file for a run of every platform to gather."""
 
+import json
 import statistics
 
 
-def report(programs, seconds, rounds, server_name, beats_per_second):
+def cpu_with_server(program):
+    """The program's CPU time and its display server's (under Wine, the wineserver's)."""
+    server = program.wineserver_cpu_seconds if program.launcher else program.server_cpu_seconds
+    return statistics.mean(program.cpu_seconds) + statistics.mean(server)
+
+
+def write_figures(programs, path):
+    figures = {program.name: {"cpu": statistics.mean(program.cpu_seconds),
+                              "with_server": cpu_with_server(program),
+                              "startup": statistics.median(program.startup_seconds)}
+               for program in programs}
+    with open(path, "w") as file:
+        json.dump(figures, file)
+
+
+def report(programs, arguments, server_name, beats_per_second):
+    seconds, rounds = arguments.duration, arguments.rounds
     floor = programs[0]
 
     def ratio(value, base):
@@ -14,11 +32,11 @@ def report(programs, seconds, rounds, server_name, beats_per_second):
     under_wine = bool(floor.launcher)
     print(f"\nOver {seconds:g} s per program, {rounds} round(s); ratios are to the floor.")
     if under_wine:
-        print(f"{'':14}{'CPU s':>9}{'ratio':>8}{'wineserver s':>14}{'program+server':>16}"
+        print(f"{'':16}{'CPU s':>9}{'ratio':>8}{'wineserver s':>14}{'program+server':>16}"
               f"{'ratio':>8}{'X server s':>12}{'peak KiB':>10}{'ratio':>8}{'start ms':>10}"
               f"{'ratio':>8}")
     else:
-        print(f"{'':14}{'CPU s':>9}{'ratio':>8}{server_name + ' s':>14}{'both s':>9}{'ratio':>8}"
+        print(f"{'':16}{'CPU s':>9}{'ratio':>8}{server_name + ' s':>14}{'both s':>9}{'ratio':>8}"
               f"{'peak KiB':>10}{'ratio':>8}"
               f"{'beats/s':>9}{'vs ' + str(beats_per_second):>8}{'ratio':>8}{'start ms':>10}{'ratio':>8}")
     floor_with_server = mean(floor.cpu_seconds) + mean(floor.server_cpu_seconds)
@@ -26,7 +44,7 @@ def report(programs, seconds, rounds, server_name, beats_per_second):
         cpu = mean(program.cpu_seconds)
         peak = mean(program.peak_kib)
         startup = statistics.median(program.startup_seconds)
-        columns = f"{program.name:14}{cpu:9.3f}{ratio(cpu, mean(floor.cpu_seconds)):8.3f}"
+        columns = f"{program.name:16}{cpu:9.3f}{ratio(cpu, mean(floor.cpu_seconds)):8.3f}"
         if under_wine:
             # The program's work is split between its own process and the wineserver.
             wineserver = mean(program.wineserver_cpu_seconds)
@@ -58,7 +76,19 @@ def report(programs, seconds, rounds, server_name, beats_per_second):
             both = [ratio(cpu + extra, base + base_extra) for cpu, extra, base, base_extra in zip(
                 program.cpu_seconds, program.server_cpu_seconds, floor.cpu_seconds,
                 floor.server_cpu_seconds)]
-            print(f"{program.name:14}" + " ".join(f"{value:.3f}" for value in ratios) +
+            print(f"{program.name:16}" + " ".join(f"{value:.3f}" for value in ratios) +
                   f"  (median {statistics.median(ratios):.3f}); with the {server_name}: " +
                   " ".join(f"{value:.3f}" for value in both) +
                   f"  (median {statistics.median(both):.3f})")
+    # ringwave against the other references of the run: an earlier build, the raw limit.
+    by_name = {program.name: program for program in programs}
+    ringwave = by_name["ringwave"]
+    for name in ("ringwave before", "xcb limit"):
+        if name in by_name:
+            other = by_name[name]
+            print(f"\nringwave against {name}: "
+                  f"{ratio(mean(ringwave.cpu_seconds), mean(other.cpu_seconds)):.3f} alone, "
+                  f"{ratio(cpu_with_server(ringwave), cpu_with_server(other)):.3f} with the {server_name}"
+                  f" (start-up {ratio(statistics.median(ringwave.startup_seconds), statistics.median(other.startup_seconds)):.3f})")
+    if getattr(arguments, "json", None):
+        write_figures(programs, arguments.json)

@@ -181,14 +181,18 @@ def measure(program, server, seconds, layout):
 
 
 def measure_all(programs, server, arguments, layout):
-    """Each program's start-up, then its figures over the duration, round by round."""
+    """Each program's start-up, then its figures over the duration, round by round, each round
+    in another order."""
     for _ in range(arguments.startups):
         for program in programs:
             process, window, seconds = start(program, server, layout)
             program.startup_seconds.append(seconds)
             stop(program, process, window, server)
     for round_number in range(arguments.rounds):
-        for program in programs:
+        # Each round begins one program further on: under Wine the program measured right after
+        # another pays some of that one's ending, and no program should always be the one.
+        first = round_number % len(programs)
+        for program in programs[first:] + programs[:first]:
             print(f"round {round_number + 1}: {program.name}", file=sys.stderr, flush=True)
             measure(program, server, arguments.duration, layout)
 

@@ -58,6 +58,10 @@ def run(arguments):
                 follows_scale=False),
         Program("ringwave", os.path.join(arguments.build, "ringwave.exe"), True, ["wine"]),
     ]
+    if arguments.before:
+        programs.append(Program("ringwave before", os.path.join(arguments.before, "build-windows",
+                                                                   "ringwave.exe"),
+                                True, ["wine"]))
     check_built(programs)
     server = Xvfb(arguments.scale)
     try:
@@ -69,5 +73,4 @@ def run(arguments):
         measure_all(programs, server, arguments, layout)
     finally:
         server.close()
-    report(programs, arguments.duration, arguments.rounds, server.server_name,
-           layout.beats_per_second)
+    report(programs, arguments, server.server_name, layout.beats_per_second)

@@ -4,7 +4,7 @@
 namespace ringwave::qt {
 
 // Built without Wayland: the backing store shows the canvas there.
-std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas&) {
+std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas&, const QWidget&) {
   return nullptr;
 }
 

@@ -39,7 +39,7 @@ PaintBoxWidget::PaintBoxWidget(TPaintBox& box, QWidget* parent)
   setAccessibleName(QString::fromStdString(box.Name()));
   Describe(box);
   view_ = X11SharedMemoryViewFor(*this, canvas_);
-  if (view_ == nullptr && devicePixelRatioF() == 1) view_ = WaylandShmViewFor(canvas_);
+  if (view_ == nullptr) view_ = WaylandShmViewFor(canvas_, *this);
   if (view_ == nullptr) view_ = QtPainterViewFor(canvas_, *this);
 }
 

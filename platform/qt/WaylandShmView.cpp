@@ -2,6 +2,7 @@
 #include "platform/qt/WaylandShmView.h"
 
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -13,10 +14,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
+#include "platform/ScaledPicture.h"
 #include "platform/qt/BackingStoreView.h"
+#include "platform/qt/ScaledView.h"
 
 namespace ringwave::qt {
 
@@ -34,8 +38,13 @@ class WaylandShmView final : public CanvasView {
     Damage Stale;       // what the canvas changed since this buffer last showed it
   };
 
-  explicit WaylandShmView(const TCanvas& canvas)
-      : canvas_(canvas), backingStore_(canvas, RepaintShape::Blocks) {
+  WaylandShmView(const TCanvas& canvas, const QWidget& widget)
+      : canvas_(canvas), ratio_(widget.devicePixelRatioF()) {
+    if (IsWholeRatio(ratio_)) {
+      backingStore_ = std::make_unique<BackingStoreView>(canvas, RepaintShape::Blocks);
+    } else {
+      backingStore_ = std::make_unique<ScaledView>(canvas, widget);
+    }
     retry_.setSingleShot(true);
     QObject::connect(&retry_, &QTimer::timeout, [this] { Commit({}); });
   }
@@ -43,7 +52,8 @@ class WaylandShmView final : public CanvasView {
   WaylandShmView(const WaylandShmView&) = delete;
   WaylandShmView& operator=(const WaylandShmView&) = delete;
 
-  bool Serves(qreal ratio) const override { return ratio == 1; }
+  // The ratio it was made for: its buffers are of that device size.
+  bool Serves(qreal ratio) const override { return ratio == ratio_; }
 
   // Wayland's listeners, called from our queue's dispatch.
   static void Released(void* data, wl_buffer*) { static_cast<Buffer*>(data)->Busy = false; }
@@ -52,7 +62,7 @@ class WaylandShmView final : public CanvasView {
   static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 
   QRegion Invalidate(const Damage& damage, qreal ratio) override {
-    if (surface_ == nullptr) return backingStore_.Invalidate(damage, ratio);
+    if (surface_ == nullptr) return backingStore_->Invalidate(damage, ratio);
     Commit(damage);
     return {};
   }
@@ -64,7 +74,7 @@ class WaylandShmView final : public CanvasView {
       setUpTried_ = true;
       if (!SetUp(widget)) TearDown();
     }
-    backingStore_.Paint(widget, event, target);
+    backingStore_->Paint(widget, event, target);
   }
 
  private:
@@ -74,8 +84,13 @@ class WaylandShmView final : public CanvasView {
   Buffer* FreeBuffer();
 
   const TCanvas& canvas_;
-  BackingStoreView backingStore_;
+  qreal ratio_;
+  // Qt's painter into its backing store: whole ratios as they are, others by the scaling rule.
+  std::unique_ptr<CanvasView> backingStore_;
   bool setUpTried_ = false;
+  // The buffers' pixels: the canvas's at a ratio of one, else its picture at the device size.
+  DeviceScale scale_;
+  bool scaled_ = false;
 
   wl_display* display_ = nullptr;
   wl_event_queue* queue_ = nullptr;
@@ -132,7 +147,22 @@ bool WaylandShmView::SetUp(QWidget& widget) {
   if (wl_display_roundtrip_queue(display_, queue_) < 0) return false;
   if (compositor_ == nullptr || subcompositor_ == nullptr || shm_ == nullptr) return false;
 
-  const auto bufferBytes = canvas_.Pixels().size_bytes();
+  // Qt scales the window by its own factor (QT_SCALE_FACTOR) in surface coordinates and by the
+  // output's whole scale in the buffer; the paint box's buffer does the same, so that its device
+  // pixels are the window's.
+  const qreal bufferScale = window->handle()->devicePixelRatio();
+  const qreal factor = window->devicePixelRatio() / bufferScale;
+  const auto inSurface = [factor](int length) {
+    return static_cast<int>(std::lround(length * factor));
+  };
+  const auto wholeScale = static_cast<std::int32_t>(bufferScale);
+  if (wholeScale != bufferScale) return false;
+  const QSize surfaceSize(inSurface(widget.width()), inSurface(widget.height()));
+  scale_ =
+      DeviceScale::Of(canvas_, surfaceSize.width() * wholeScale, surfaceSize.height() * wholeScale);
+  scaled_ = scale_.DeviceWidth() != canvas_.Width() || scale_.DeviceHeight() != canvas_.Height();
+  const auto bufferBytes = static_cast<std::size_t>(scale_.DeviceWidth()) *
+                           static_cast<std::size_t>(scale_.DeviceHeight()) * sizeof(Pixel);
   memorySize_ = bufferBytes * BufferCount;
   const int file = memfd_create("ringwave-paint-box", MFD_CLOEXEC);
   if (file < 0) return false;
@@ -147,14 +177,14 @@ bool WaylandShmView::SetUp(QWidget& widget) {
   }
   pool_ = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(memorySize_));
   close(file);
-  const std::int32_t stride = canvas_.Width() * static_cast<std::int32_t>(sizeof(Pixel));
+  const std::int32_t stride = scale_.DeviceWidth() * static_cast<std::int32_t>(sizeof(Pixel));
   for (std::size_t i = 0; i < BufferCount; ++i) {
     Buffer& buffer = buffers_[i];
     const auto offset = static_cast<std::int32_t>(i * bufferBytes);
     // A canvas pixel is 0xFFRRGGBB in a native 32-bit word (Colour.h): the XRGB8888 layout, whose
     // top byte the compositor ignores.
-    buffer.Handle = wl_shm_pool_create_buffer(pool_, offset, canvas_.Width(), canvas_.Height(),
-                                              stride, WL_SHM_FORMAT_XRGB8888);
+    buffer.Handle = wl_shm_pool_create_buffer(
+        pool_, offset, scale_.DeviceWidth(), scale_.DeviceHeight(), stride, WL_SHM_FORMAT_XRGB8888);
     buffer.Pixels = reinterpret_cast<Pixel*>(static_cast<char*>(memory_) + offset);
     buffer.Stale.Add(PixelRect{0, 0, canvas_.Width(), canvas_.Height()});
     wl_buffer_add_listener(buffer.Handle, &BufferListener, &buffer);
@@ -162,10 +192,11 @@ bool WaylandShmView::SetUp(QWidget& widget) {
 
   surface_ = wl_compositor_create_surface(compositor_);
   subsurface_ = wl_subcompositor_get_subsurface(subcompositor_, surface_, parent);
+  wl_surface_set_buffer_scale(surface_, wholeScale);
   // The window's surface includes any decoration Qt draws itself.
   const QPoint place = widget.mapTo(widget.window(), QPoint(0, 0)) +
                        QPoint(window->frameMargins().left(), window->frameMargins().top());
-  wl_subsurface_set_position(subsurface_, place.x(), place.y());
+  wl_subsurface_set_position(subsurface_, inSurface(place.x()), inSurface(place.y()));
   // Its commits show at once, not with the window's next one.
   wl_subsurface_set_desync(subsurface_);
   // Clicks and keys go to the window beneath, as they would to a paint box.
@@ -225,15 +256,23 @@ void WaylandShmView::Commit(const Damage& damage) {
   }
   const std::span<const Pixel> canvas = canvas_.Pixels();
   const auto width = static_cast<std::size_t>(canvas_.Width());
+  const std::span<Pixel> pixels(buffer->Pixels,
+                                static_cast<std::size_t>(scale_.DeviceWidth()) *
+                                    static_cast<std::size_t>(scale_.DeviceHeight()));
   for (const PixelRect& block : buffer->Stale.Blocks()) {
-    const auto columns = static_cast<std::size_t>(block.Right - block.Left);
-    for (auto y = static_cast<std::size_t>(block.Top); y < static_cast<std::size_t>(block.Bottom);
-         ++y) {
-      const std::size_t start = y * width + static_cast<std::size_t>(block.Left);
-      std::memcpy(buffer->Pixels + start, canvas.data() + start, columns * sizeof(Pixel));
+    if (scaled_) {
+      CopyScaled(canvas_, block, scale_, pixels, scale_.DeviceWidth());
+    } else {
+      const auto columns = static_cast<std::size_t>(block.Right - block.Left);
+      for (auto y = static_cast<std::size_t>(block.Top); y < static_cast<std::size_t>(block.Bottom);
+           ++y) {
+        const std::size_t start = y * width + static_cast<std::size_t>(block.Left);
+        std::memcpy(buffer->Pixels + start, canvas.data() + start, columns * sizeof(Pixel));
+      }
     }
-    wl_surface_damage_buffer(surface_, block.Left, block.Top, block.Right - block.Left,
-                             block.Bottom - block.Top);
+    const PixelRect device = scale_.DeviceArea(block);
+    wl_surface_damage_buffer(surface_, device.Left, device.Top, device.Right - device.Left,
+                             device.Bottom - device.Top);
   }
   buffer->Stale.Clear();
   wl_surface_attach(surface_, buffer->Handle, 0, 0);
@@ -244,11 +283,11 @@ void WaylandShmView::Commit(const Damage& damage) {
 
 }  // namespace
 
-std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas& canvas) {
+std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas& canvas, const QWidget& widget) {
   if (!QGuiApplication::platformName().startsWith("wayland") ||
       qEnvironmentVariableIsSet("RINGWAVE_NO_WAYLAND_SHM"))
     return nullptr;
-  return std::make_unique<WaylandShmView>(canvas);
+  return std::make_unique<WaylandShmView>(canvas, widget);
 }
 
 }  // namespace ringwave::qt

@@ -116,7 +116,22 @@ X11SharedImage::~X11SharedImage() {
   if (address_ != nullptr) shmdt(address_);
 }
 
-void X11SharedImage::Put(const PixelRect& area) {
+void X11SharedImage::Put(const PixelRect& area, std::span<const PixelRect> blocks) {
+  if (!blocks.empty()) {
+    clip_.clear();
+    for (const PixelRect& block : blocks) {
+      clip_.push_back({static_cast<std::int16_t>(block.Left), static_cast<std::int16_t>(block.Top),
+                       static_cast<std::uint16_t>(block.Right - block.Left),
+                       static_cast<std::uint16_t>(block.Bottom - block.Top)});
+    }
+    xcb_set_clip_rectangles(connection_, XCB_CLIP_ORDERING_UNSORTED, context_, 0, 0,
+                            static_cast<std::uint32_t>(clip_.size()), clip_.data());
+    clipped_ = true;
+  } else if (clipped_) {
+    const std::uint32_t none = XCB_NONE;
+    xcb_change_gc(connection_, context_, XCB_GC_CLIP_MASK, &none);
+    clipped_ = false;
+  }
   const auto x = static_cast<std::int16_t>(area.Left);
   const auto y = static_cast<std::int16_t>(area.Top);
   xcb_shm_put_image(connection_, window_, context_, static_cast<std::uint16_t>(width_),

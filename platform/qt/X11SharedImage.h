@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -29,8 +30,9 @@ class X11SharedImage {
 
   std::span<Pixel> Pixels() { return {address_, PixelCount()}; }
   // Puts the area of the picture at the same place in the window, as one request: the server
-  // draws it all at once.
-  void Put(const PixelRect& area);
+  // draws it all at once. Given blocks inside the area, only their pixels are drawn (the put is
+  // clipped to them), so the server's copy follows what changed rather than its bounding box.
+  void Put(const PixelRect& area, std::span<const PixelRect> blocks = {});
   // Returns once the server has read everything put so far. A lost connection returns at once.
   void WaitUntilRead();
 
@@ -51,6 +53,10 @@ class X11SharedImage {
   Pixel* address_ = nullptr;
   std::uint32_t segment_ = 0;
   xcb_gcontext_t context_ = 0;
+  // Whether the context clips to the blocks of the latest put; their rectangles are kept for the
+  // next put, so a beat allocates nothing.
+  bool clipped_ = false;
+  std::vector<xcb_rectangle_t> clip_;
   // A request sent after the latest put: its reply means the server has read the put's pixels.
   std::optional<xcb_get_input_focus_cookie_t> readMarker_;
 };

@@ -7,13 +7,19 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "platform/ScaledPicture.h"
 #include "platform/qt/X11SharedImage.h"
 
 namespace ringwave::qt {
 
 namespace {
 
+// The canvas's own pixels are the shared image: at a ratio of one the server puts what changed
+// straight from them.
 class X11SharedMemoryView final : public CanvasView {
  public:
   X11SharedMemoryView(const TCanvas& canvas, std::shared_ptr<X11SharedImage> image)
@@ -21,10 +27,12 @@ class X11SharedMemoryView final : public CanvasView {
 
   bool Serves(qreal ratio) const override { return ratio == 1; }
 
-  // The server puts the bounding box from shared memory and has no use for the blocks.
+  // Qt is asked for the bounding box: a region of several rectangles would reach the server as
+  // several puts.
   QRegion Invalidate(const Damage& damage, qreal) override {
-    pending_ = pending_.United(damage.Bounds());
-    return ToQRect(pending_);
+    pending_.Add(damage);
+    asked_ = ToQRect(pending_.Bounds());
+    return asked_;
   }
 
   void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) override {
@@ -34,17 +42,139 @@ class X11SharedMemoryView final : public CanvasView {
       painter.drawImage(event.rect(), ImageOf(canvas_), event.rect());
       return;
     }
-    // One put of the bounding box, so a region of several rectangles is one frame too.
+    // One put of the bounding box, so a region of several rectangles is one frame too; where the
+    // paint is the one asked for, the server copies only the blocks.
     const QRect area = event.rect();
-    image_->Put({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
-    pending_ = {};
+    const PixelRect box{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    if (event.region() == QRegion(asked_)) {
+      image_->Put(box, pending_.Blocks());
+    } else {
+      image_->Put(box);
+    }
+    pending_.Clear();
+    asked_ = {};
   }
 
  private:
   const TCanvas& canvas_;
   // Holds the canvas's pixels while the view lives, even if the canvas goes first.
   std::shared_ptr<X11SharedImage> image_;
-  PixelRect pending_;
+  // Drawn since the last paint, and the area Qt was asked to repaint for it.
+  Damage pending_;
+  QRect asked_;
+};
+
+// The device pixels of the paint box's native window: Qt sizes a window of w x h at a ratio r as
+// QSize(w, h) * r, each side rounded to the nearest.
+QSize DeviceSizeOf(const QWidget& widget) {
+  return widget.size() * widget.devicePixelRatioF();
+}
+
+// Widget pixels cover the device pixels from their edges times the ratio, rounded to the nearest.
+PixelRect DeviceAreaOf(const QRect& widgetArea, qreal ratio, const QSize& device) {
+  const auto edge = [&](int widgetEdge, int deviceSide) {
+    return std::clamp(static_cast<std::int32_t>(std::lround(widgetEdge * ratio)), 0, deviceSide);
+  };
+  return {edge(widgetArea.left(), device.width()), edge(widgetArea.top(), device.height()),
+          edge(widgetArea.right() + 1, device.width()),
+          edge(widgetArea.bottom() + 1, device.height())};
+}
+
+// At any other ratio the picture is scaled by the scaling rule (ScaledPicture.h) into a shared
+// image of the window's device size, only the device pixels of the blocks that changed, and the
+// server puts their bounding box from it: no copy through Qt's backing store. The server reads
+// the image when it gets to the put, so the next beat's pixels wait until it has.
+class X11ScaledSharedMemoryView final : public CanvasView {
+ public:
+  X11ScaledSharedMemoryView(const TCanvas& canvas, xcb_connection_t* connection,
+                            xcb_window_t window, std::shared_ptr<X11SharedImage> image,
+                            QSize device)
+      : canvas_(canvas),
+        connection_(connection),
+        window_(window),
+        scale_(DeviceScale::Of(canvas, device.width(), device.height())),
+        image_(std::move(image)) {
+    pending_.Add({0, 0, canvas.Width(), canvas.Height()});
+  }
+
+  // Any ratio, a new device size in an image of its own, while the server gives one.
+  bool Serves(qreal) const override { return image_ != nullptr; }
+
+  // Qt is only asked for a paint event: the view puts its own device pixels.
+  QRegion Invalidate(const Damage& damage, qreal ratio) override {
+    pending_.Add(damage);
+    const PixelRect device = scale_.DeviceArea(pending_.Bounds());
+    asked_ = QRectF(device.Left / ratio, device.Top / ratio, (device.Right - device.Left) / ratio,
+                    (device.Bottom - device.Top) / ratio)
+                 .toAlignedRect();
+    return asked_;
+  }
+
+  void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) override {
+    const QSize device = DeviceSizeOf(widget);
+    const qreal ratio = widget.devicePixelRatioF();
+    if (target != nullptr) {
+      // A grab paints into a pixmap of its own, through Qt, all of the canvas as it stands, in
+      // device pixels one to one.
+      QImage picture(device, QImage::Format_RGB32);
+      CopyScaled(canvas_, {0, 0, canvas_.Width(), canvas_.Height()},
+                 DeviceScale::Of(canvas_, device.width(), device.height()),
+                 {reinterpret_cast<Pixel*>(picture.bits()),
+                  static_cast<std::size_t>(picture.sizeInBytes()) / sizeof(Pixel)},
+                 picture.width());
+      QPainter painter(&widget);
+      painter.scale(1 / ratio, 1 / ratio);
+      painter.drawImage(QPoint(0, 0), picture);
+      return;
+    }
+    if (device != QSize(scale_.DeviceWidth(), scale_.DeviceHeight())) {
+      // On a screen of another ratio: all of the picture, in an image of the new size; where the
+      // server gives none, the paint box asks for a paint by another view.
+      image_.reset();
+      image_ = X11SharedImage::ForWindow(connection_, window_, device.width(), device.height());
+      if (image_ == nullptr) {
+        widget.update();
+        return;
+      }
+      scale_ = DeviceScale::Of(canvas_, device.width(), device.height());
+      pending_.Add({0, 0, canvas_.Width(), canvas_.Height()});
+    }
+    // The whole picture, when new, is put at the first paint whatever area that paint is for.
+    const PixelRect changed = scale_.DeviceArea(pending_.Bounds());
+    deviceBlocks_.clear();
+    if (!pending_.IsEmpty()) {
+      image_->WaitUntilRead();
+      for (const PixelRect& block : pending_.Blocks()) {
+        CopyScaled(canvas_, block, scale_, image_->Pixels(), scale_.DeviceWidth());
+        deviceBlocks_.push_back(scale_.DeviceArea(block));
+      }
+      pending_.Clear();
+    }
+    // One put of what changed and of what the window system asked for, so a beat is one frame;
+    // where the paint is the one asked for, the server copies only the changed blocks.
+    const bool asked = event.region() == QRegion(asked_);
+    asked_ = {};
+    if (asked && !deviceBlocks_.empty()) {
+      image_->Put(changed, deviceBlocks_);
+      return;
+    }
+    const PixelRect area = changed.United(DeviceAreaOf(event.rect(), ratio, device));
+    if (!area.IsEmpty()) image_->Put(area);
+  }
+
+ private:
+  const TCanvas& canvas_;
+  xcb_connection_t* connection_;
+  xcb_window_t window_;
+  DeviceScale scale_;
+  std::shared_ptr<X11SharedImage> image_;
+  // Drawn on the canvas since the window was last painted from it, and the area Qt was asked to
+  // repaint for it.
+  Damage pending_;
+  QRect asked_;
+  // The device pixels of the blocks scaled at the latest paint, kept so that a beat allocates
+  // nothing.
+  std::vector<PixelRect> deviceBlocks_;
 };
 
 }  // namespace
@@ -52,17 +182,26 @@ class X11SharedMemoryView final : public CanvasView {
 std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& canvas) {
   // The offscreen platform has an X11 interface too, with no connection.
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr || qGuiApp->devicePixelRatio() != 1 ||
+  if (x11 == nullptr || x11->connection() == nullptr ||
       qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
     return nullptr;
   widget.setAttribute(Qt::WA_NativeWindow);
+  const auto window = static_cast<xcb_window_t>(widget.winId());
+  // The paint box is given the canvas's size once it is made.
+  const QSize device = QSize(canvas.Width(), canvas.Height()) * widget.devicePixelRatioF();
   auto image =
-      X11SharedImage::ForWindow(x11->connection(), static_cast<xcb_window_t>(widget.winId()),
-                                canvas.Width(), canvas.Height());
+      X11SharedImage::ForWindow(x11->connection(), window, device.width(), device.height());
   if (image == nullptr) return nullptr;
-  canvas.MovePixelsInto(X11SharedImage::StoreFor(image));
+  std::unique_ptr<CanvasView> view;
+  if (widget.devicePixelRatioF() == 1) {
+    canvas.MovePixelsInto(X11SharedImage::StoreFor(image));
+    view = std::make_unique<X11SharedMemoryView>(canvas, std::move(image));
+  } else {
+    view = std::make_unique<X11ScaledSharedMemoryView>(canvas, x11->connection(), window,
+                                                       std::move(image), device);
+  }
   widget.setAttribute(Qt::WA_PaintOnScreen);
-  return std::make_unique<X11SharedMemoryView>(canvas, std::move(image));
+  return view;
 }
 
 }  // namespace ringwave::qt

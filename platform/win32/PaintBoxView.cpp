@@ -40,10 +40,23 @@ PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
   window_ = CreateWindowExW(0, PaintBoxClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, box.Width,
                             box.Height, parent, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("cannot create " + box.Name());
+  update_ = CreateRectRgn(0, 0, 0, 0);
+  drawn_ = CreateRectRgn(0, 0, 0, 0);
+  if (update_ == nullptr || drawn_ == nullptr) {
+    DeleteRegions();
+    DestroyWindow(window_);
+    throw std::runtime_error("cannot create " + box.Name() + " (no memory for its regions)");
+  }
 }
 
 PaintBoxView::~PaintBoxView() {
   if (window_ != nullptr) DestroyWindow(window_);
+  DeleteRegions();
+}
+
+void PaintBoxView::DeleteRegions() {
+  if (update_ != nullptr) DeleteObject(update_);
+  if (drawn_ != nullptr) DeleteObject(drawn_);
 }
 
 void PaintBoxView::Place(UINT dpi) {
@@ -105,14 +118,10 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
 // Whether Windows asks for just the bounding box of what was drawn. Outside the drawn blocks the
 // window then shows the picture already; uncovering or restoring it asks for other areas.
 bool PaintBoxView::AsksForPendingOnly() const {
-  if (pending_.IsEmpty() || scaled_ != nullptr) return false;
+  if (pending_.IsEmpty()) return false;
   const RECT bounds = DeviceRect(pending_.Bounds());
-  HRGN update = CreateRectRgn(0, 0, 0, 0);
-  HRGN pending = CreateRectRgnIndirect(&bounds);
-  const bool same = GetUpdateRgn(window_, update, FALSE) != ERROR && EqualRgn(update, pending);
-  DeleteObject(update);
-  DeleteObject(pending);
-  return same;
+  SetRectRgn(drawn_, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  return GetUpdateRgn(window_, update_, FALSE) != ERROR && EqualRgn(update_, drawn_);
 }
 
 void PaintBoxView::Paint() {
@@ -125,14 +134,15 @@ void PaintBoxView::Paint() {
   }
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
+  // The picture is the window's size: every pixel of the area is one of its own.
+  const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
   if (blocksOnly) {
     for (const PixelRect& block : pending_.Blocks()) {
-      BitBlt(dc, block.Left, block.Top, block.Right - block.Left, block.Bottom - block.Top,
-             picture_->Dc(), block.Left, block.Top, SRCCOPY);
+      const RECT area = DeviceRect(block);
+      BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
+             area.left, area.top, SRCCOPY);
     }
   } else {
-    // The picture is the window's size: every pixel of the area is one of its own.
-    const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
     const RECT& area = paint.rcPaint;
     BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
            area.left, area.top, SRCCOPY);

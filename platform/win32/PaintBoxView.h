@@ -41,6 +41,7 @@ class PaintBoxView {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
   bool AsksForPendingOnly() const;
+  void DeleteRegions();
   // The device pixels of the window that show a block of canvas pixels.
   RECT DeviceRect(const PixelRect& canvasArea) const;
 
@@ -54,6 +55,10 @@ class PaintBoxView {
   DeviceScale scale_;
   // Drawn since the last paint, in canvas pixels; not yet in the scaled picture.
   Damage pending_;
+  // The region Windows asks to paint and that of what was drawn, kept so that a beat allocates
+  // nothing.
+  HRGN update_ = nullptr;
+  HRGN drawn_ = nullptr;
   std::shared_ptr<AccessibleText> accessible_;
 };
 

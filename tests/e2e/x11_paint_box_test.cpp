@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The paint box on Qt's X11 platform, in process, against an Xvfb of the test's own: the X server
-// reads the picture straight from the canvas's memory, a frame never shows a change made after
-// its repaint was asked for, and without shared memory the backing store shows the same picture.
+// reads the picture straight from shared memory (the canvas's own, or at a QT_SCALE_FACTOR the
+// picture at the window's device size), a frame never shows a change made after its repaint was
+// asked for, and without shared memory the backing store shows the same picture. Run as it is and
+// with QT_SCALE_FACTOR=1.5, where every device pixel must show its canvas pixel by the scaling
+// rule.
 #include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -18,7 +21,9 @@
 
 #include "app/Form1.h"
 #include "app/Form1Description.h"
+#include "platform/PictureScale.h"
 #include "platform/qt/QtBackend.h"
+#include "tests/e2e/QtScaleFactors.h"
 #include "tests/e2e/support/Image.h"
 #include "tests/e2e/support/XConnection.h"
 #include "tests/e2e/support/XvfbSession.h"
@@ -36,8 +41,20 @@ constexpr int BoardSide = PaintBox1Description.Width;
 // A paint takes milliseconds; the limit is for a busy machine.
 constexpr int PaintLimitMs = 10000;
 
+// What the paint box must show: at the screen's ratio, each device pixel the canvas pixel that the
+// scaling rule gives it; at a ratio of one, the canvas as it is.
 Image PictureOf(const TCanvas& canvas) {
-  return {canvas.Width(), canvas.Height(), {canvas.Pixels().begin(), canvas.Pixels().end()}};
+  const int side = DevicePixels(BoardSide, qApp->devicePixelRatio());
+  const PictureScale across{canvas.Width(), side};
+  const PictureScale down{canvas.Height(), side};
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      pixels.push_back(canvas.PixelAt(across.CanvasPixelAt(x), down.CanvasPixelAt(y)));
+    }
+  }
+  return {side, side, std::move(pixels)};
 }
 
 class PaintCount final : public QObject {
@@ -72,8 +89,9 @@ class X11PaintBoxTest : public ::testing::Test {
 
   // What the screen shows of the paint box, as any other client sees it.
   Image OnScreen() const {
-    const QPoint corner = box->mapToGlobal(QPoint(0, 0));
-    return observer.Capture({corner.x(), corner.y(), BoardSide, BoardSide});
+    const QPoint corner = box->mapToGlobal(QPoint(0, 0)) * qApp->devicePixelRatio();
+    const int side = DevicePixels(BoardSide, qApp->devicePixelRatio());
+    return observer.Capture({corner.x(), corner.y(), side, side});
   }
 
   void Draw(const PixelRect& block, TColor colour) {
@@ -115,6 +133,35 @@ TEST_F(X11PaintBoxTest, TheServerShowsTheCanvasFromItsOwnMemory) {
   EXPECT_EQ(OnScreen(), PictureOf(form->PaintBox1->Canvas));
 }
 
+// Beat after beat only what changed is scaled into the shared picture and copied by the server:
+// blocks with edges between device pixels (odd edges at 1.5), one inside another, one over the
+// last beat's, two far apart in one beat (the server copies the two, not the box between them),
+// each beat's picture exact in every device pixel.
+TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
+  const struct {
+    PixelRect Block;
+    PixelRect AlsoDrawn;
+    TColor Colour;
+  } beats[] = {{{1, 1, 2, 2}, {}, clBlack},
+               {{0, 0, 450, 3}, {}, 0x0000FF},
+               {{101, 57, 144, 99}, {}, 0xFF0000},
+               {{103, 59, 104, 60}, {}, clWhite},
+               {{143, 98, 300, 301}, {}, 0x00FF00},
+               {{449, 449, 450, 450}, {}, clBlack},
+               {{0, 0, 450, 450}, {}, 0x00FFFF},
+               {{224, 224, 227, 227}, {}, clBlack},
+               {{5, 7, 31, 33}, {401, 403, 427, 429}, 0xFF00FF},
+               {{3, 401, 29, 427}, {399, 5, 425, 31}, clWhite}};
+  for (const auto& beat : beats) {
+    Draw(beat.Block, beat.Colour);
+    if (!beat.AlsoDrawn.IsEmpty()) Draw(beat.AlsoDrawn, beat.Colour);
+    Repaint();
+    WaitForPaint();
+    ASSERT_EQ(OnScreen(), PictureOf(form->PaintBox1->Canvas))
+        << "after the block from (" << beat.Block.Left << ", " << beat.Block.Top << ")";
+  }
+}
+
 // The server reads the canvas when it gets to the put, which may be long after the paint box sent
 // it. While another client holds the server, the put waits; a change drawn meanwhile must wait for
 // the server to have read the picture, or the frame would show it.
@@ -153,6 +200,7 @@ TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
 TEST_F(X11PaintBoxTest, AGrabShowsTheWholeCanvas) {
   Draw({100, 100, 150, 150}, clBlack);  // no repaint asked for
   const QImage grab = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(grab.bytesPerLine(), grab.width() * 4);
   const auto* first = reinterpret_cast<const std::uint32_t*>(grab.constBits());
   const Image grabbed(grab.width(), grab.height(),
                       {first, first + static_cast<std::size_t>(grab.width() * grab.height())});

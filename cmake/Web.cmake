@@ -71,8 +71,7 @@ add_custom_command(OUTPUT ${site}/ringwave.ico
 add_custom_target(site ALL DEPENDS ${site}/index.html ${site}/ringwave.ico)
 set(site_files index.html ringwave.js ringwave.wasm ringwave.ico)
 
-include(CTest)
-if(BUILD_TESTING)
+if(RINGWAVE_BUILD_TESTS)
   # The web tier's test pages, beside the site in test-pages/; a build without tests (the
   # release's) holds only the site.
   include(${PROJECT_SOURCE_DIR}/tests/web/TestPages.cmake)

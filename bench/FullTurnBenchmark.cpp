@@ -16,14 +16,13 @@
 #include <vector>
 
 #include "app/HeadlessForm1.h"
-#include "tests/support/Schedules.h"
+#include "board/Turn.h"
 
 namespace {
 
 using namespace ringwave;
 
-// A full turn: four sweeps, the schedule the tests check.
-constexpr std::int64_t FullTurnBeats = ringwave::testing::BeatsInATurn;
+constexpr std::int64_t FullTurnBeats = BeatsInATurn;
 constexpr char HeadlessName[] = "FullTurnOnHeadlessBackend";
 constexpr char BareFillName[] = "BareFillOfTheSameRectangles";
 

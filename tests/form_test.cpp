@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "board/Turn.h"
 #include "platform/Application.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/support/ProbeForm.h"
 #include "tests/support/RectContains.h"
-#include "tests/support/Schedules.h"
 
 namespace ringwave {
 namespace {
@@ -194,7 +194,7 @@ TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
   std::vector<Pixel> before(canvas.Pixels().begin(), canvas.Pixels().end());
   std::int64_t blockArea = 0;
   std::int64_t boxArea = 0;
-  for (int beat = 1; beat <= testing::BeatsInATurn; ++beat) {
+  for (int beat = 1; beat <= BeatsInATurn; ++beat) {
     const auto requests = backend.RepaintRequests();
     backend.ServeBeat();
     const Damage& repaint = backend.LastRepaint();
@@ -324,9 +324,9 @@ TEST_F(FormTest, Form1PictureMovesFromThePressOnAndIsToldSoOnce) {
   EXPECT_EQ(form.PaintBox1->Picture, PictureState::Empty);
   form.Button1->Click();
   EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
-  backend.ServeBeats(testing::BeatsInATurn);
+  backend.ServeBeats(BeatsInATurn);
   form.Button1->Click();
-  backend.ServeBeats(testing::BeatsInATurn);
+  backend.ServeBeats(BeatsInATurn);
   EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
   EXPECT_EQ(backend.PictureChanges(), std::vector<PictureState>{PictureState::Moving});
 }

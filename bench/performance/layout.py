@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""Form1's geometry, the beat rate and the web page's window background, as the program has them: printed by the build's
-bench/ringwave-layout from the program's own description of Form1, never written again here."""
+"""Form1's geometry, the beat rate, the beats in a turn and the web page's window background, as the
+program has them: printed by the build's bench/ringwave-layout from the program's own description
+of Form1 and its board, never written again here."""
 
 import json
 import subprocess
@@ -18,6 +19,7 @@ class Layout:
     paint_box: dict
     button: dict
     beats_per_second: int
+    beats_in_a_turn: int
     # The form's background on the web page, as a CSS colour.
     button_face: str
     # Device pixels to one of the form's own on the screen measured on.
@@ -54,4 +56,5 @@ def read_layout(program):
         raise Failure(f"cannot read Form1's layout from {program}: {failure}") from failure
     form = printed["form"]
     return Layout(form["left"], form["top"], form["width"], form["height"], printed["paint_box"],
-                  printed["button"], printed["beats_per_second"], printed["button_face"])
+                  printed["button"], printed["beats_per_second"], printed["beats_in_a_turn"],
+                  printed["button_face"])

@@ -246,7 +246,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const EncoderLoo
   CLI::App app{std::string(Description), std::string(ToolName)};
   app.set_version_flag("--version", std::string(ToolName) + " " + std::string(Version));
   app.footer(Footer());
-  app.add_option("--beats", options.Beats, "Beats to serve (default 316, one full turn)")
+  app.add_option("--beats", options.Beats,
+                 "Beats to serve (default " + std::to_string(BeatsInATurn) + ", one full turn)")
       ->type_name("N")
       ->check(Count);
   app.add_option("--press", presses, "Press Button1 after beat B; may be repeated (default 0)")

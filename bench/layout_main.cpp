@@ -30,10 +30,10 @@ void PrintLayout() {
               Form1Description.ClientHeight);
   PrintBox("paint_box", PaintBox1Description);
   PrintBox("button", Button1Description);
-  const Pixel face = PixelOf(ButtonFaceColour);
-  std::printf(R"("beats_per_second": %lld, "beats_in_a_turn": %d, "button_face": "#%06x"})"
+  const Pixel window = PixelOf(DefaultWindowColour);
+  std::printf(R"("beats_per_second": %lld, "beats_in_a_turn": %d, "window_colour": "#%06x"})"
               "\n",
-              static_cast<long long>(BeatClock::BeatsPerSecond), BeatsInATurn, face & 0xFFFFFFu);
+              static_cast<long long>(BeatClock::BeatsPerSecond), BeatsInATurn, window & 0xFFFFFFu);
 }
 
 int PrintGeometry(std::string_view line) {

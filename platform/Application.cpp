@@ -56,8 +56,8 @@ void TApplication::EventDone() {
           canvas.ClearDamage();
         }
         const PictureState picture = PictureStateOf(canvas, clock_);
-        if (picture != box->Picture) {
-          box->Picture = picture;
+        if (picture != box->Shows) {
+          box->Shows = picture;
           backend_.PictureChanged(*box);
         }
       }

@@ -164,7 +164,7 @@ TEST_F(FormTest, Form1RunsNothingAndShowsOnlyTheBackgroundBeforeAPress) {
   EXPECT_TRUE(handlersRun.empty());
   EXPECT_EQ(form.PaintBox1->Canvas.RectangleCount(), 0u);
   EXPECT_EQ(backend.RepaintRequests(), 0u);
-  const auto background = PixelOf(HeadlessBackend::WindowBackground);
+  const auto background = PixelOf(DefaultWindowColour);
   const auto pixels = form.PaintBox1->Canvas.Pixels();
   EXPECT_TRUE(
       std::all_of(pixels.begin(), pixels.end(), [&](Pixel pixel) { return pixel == background; }));
@@ -297,23 +297,23 @@ TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
     if (beat == 1) self.PaintBox1->Canvas.Rectangle(500, 500, 510, 510);
     if (beat == 5) self.Timer1->SetEnabled(false);
   };
-  EXPECT_EQ(surface.Picture, PictureState::Empty);
+  EXPECT_EQ(surface.Shows, PictureState::Empty);
   EXPECT_EQ(surface.AccessibleDescription(), "empty");
 
   form.Button1->Click();
   backend.ServeBeat();
-  EXPECT_EQ(surface.Picture, PictureState::Empty);
+  EXPECT_EQ(surface.Shows, PictureState::Empty);
   EXPECT_TRUE(backend.PictureChanges().empty());
   backend.ServeBeat();
-  EXPECT_EQ(surface.Picture, PictureState::Moving);
+  EXPECT_EQ(surface.Shows, PictureState::Moving);
   EXPECT_EQ(surface.AccessibleDescription(), "a 9 by 9 board whose squares slide ring by ring");
   backend.ServeBeats(3);
-  EXPECT_EQ(surface.Picture, PictureState::Still);
+  EXPECT_EQ(surface.Shows, PictureState::Still);
   EXPECT_EQ(surface.AccessibleDescription(), "a 9 by 9 board, standing still");
   EXPECT_EQ(backend.PictureChanges(),
             (std::vector<PictureState>{PictureState::Moving, PictureState::Still}));
   form.Button1->Click();
-  EXPECT_EQ(surface.Picture, PictureState::Moving);
+  EXPECT_EQ(surface.Shows, PictureState::Moving);
 }
 
 // Form1: a press starts the animation, which then moves without end; a turn of beats says
@@ -321,13 +321,13 @@ TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
 TEST_F(FormTest, Form1PictureMovesFromThePressOnAndIsToldSoOnce) {
   auto& form = application.CreateForm<TForm1>();
   backend.ServeBeats(10);
-  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Empty);
+  EXPECT_EQ(form.PaintBox1->Shows, PictureState::Empty);
   form.Button1->Click();
-  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
+  EXPECT_EQ(form.PaintBox1->Shows, PictureState::Moving);
   backend.ServeBeats(BeatsInATurn);
   form.Button1->Click();
   backend.ServeBeats(BeatsInATurn);
-  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
+  EXPECT_EQ(form.PaintBox1->Shows, PictureState::Moving);
   EXPECT_EQ(backend.PictureChanges(), std::vector<PictureState>{PictureState::Moving});
 }
 

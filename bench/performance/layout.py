@@ -21,7 +21,7 @@ class Layout:
     beats_per_second: int
     beats_in_a_turn: int
     # The form's background on the web page, as a CSS colour.
-    button_face: str
+    window_colour: str
     # The bench/ringwave-layout that printed it, which also reads geometry lines.
     program: str = ""
     # Device pixels to one of the form's own on the screen measured on.
@@ -70,4 +70,4 @@ def read_layout(program):
     form = printed["form"]
     return Layout(form["left"], form["top"], form["width"], form["height"], printed["paint_box"],
                   printed["button"], printed["beats_per_second"], printed["beats_in_a_turn"],
-                  printed["button_face"], program)
+                  printed["window_colour"], program)

@@ -20,9 +20,7 @@ class WebBackend final : public Backend {
   WebBackend& operator=(const WebBackend&) = delete;
 
   // Windows' button face, as on the desktop; the page's box for the form has it too.
-  static constexpr TColor WindowBackground = ButtonFaceColour;
-
-  TColor WindowColour() const override { return WindowBackground; }
+  TColor WindowColour() const override { return DefaultWindowColour; }
   ClockSource& Clock() override;
   // Puts the form's window on the page (FormMarkup.h), in place of the one the page shows while
   // the module starts, and gives the first button the focus.

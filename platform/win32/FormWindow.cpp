@@ -187,7 +187,7 @@ void FormWindow::Layout() {
 
 void FormWindow::Describe(const TPaintBox& box) {
   const auto found = paintBoxes_.find(&box);
-  if (found != paintBoxes_.end()) found->second->Describe(box.Picture);
+  if (found != paintBoxes_.end()) found->second->Describe(box.Shows);
 }
 
 void FormWindow::Repaint(const TPaintBox& box, const Damage& damage) {

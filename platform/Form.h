@@ -17,8 +17,6 @@
 
 namespace ringwave {
 
-class TApplication;
-
 enum class ComponentClass { Button, PaintBox, Timer };
 
 // One component of a form description. A property that does not apply to the class is ignored.
@@ -72,6 +70,11 @@ class TForm : public TComponent {
   std::string Caption;
 
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
+  // Builds the form from its description: its properties, then its components in order with
+  // theirs, then the binding of published fields and handlers. Whoever creates a form calls it
+  // once, right after construction (TApplication::CreateForm does): the binding calls the class's
+  // own virtual methods, which its constructor could not.
+  void Load();
 
   // Closing the main form ends the application.
   void Close();
@@ -82,10 +85,6 @@ class TForm : public TComponent {
   virtual TNotifyEvent MethodAddress(std::string_view name);
 
  private:
-  friend class TApplication;
-  // Builds the form from its description: its properties, then its components in order with theirs,
-  // then the binding of published fields and handlers. Called once, right after construction.
-  void Load();
   TComponent& Create(const ComponentDescription& description);
 
   FormHost& owner_;

@@ -140,6 +140,48 @@ TEST_F(FormTest, Form1CreatesItsComponentsInOrderAndBindsThemToItsFields) {
   }
 }
 
+// Three buttons created out of their tab order, two of them with the same TabOrder, and two paint
+// boxes.
+class TTabOrderForm : public TPublishedForm<TTabOrderForm> {
+ public:
+  explicit TTabOrderForm(TApplication& owner);
+  TButton* Last = nullptr;
+  TButton* First = nullptr;
+  TButton* AlsoLast = nullptr;
+  TPaintBox* Top = nullptr;
+  TPaintBox* Bottom = nullptr;
+};
+
+constexpr std::array TabOrderComponents{
+    ComponentDescription{.Class = ComponentClass::Button, .Name = "Last", .TabOrder = 2},
+    ComponentDescription{.Class = ComponentClass::PaintBox, .Name = "Top", .Width = 4, .Height = 4},
+    ComponentDescription{.Class = ComponentClass::Button, .Name = "First", .TabOrder = 0},
+    ComponentDescription{.Class = ComponentClass::Button, .Name = "AlsoLast", .TabOrder = 2},
+    ComponentDescription{
+        .Class = ComponentClass::PaintBox, .Name = "Bottom", .Width = 4, .Height = 4},
+};
+constexpr FormDescription TabOrderDescription{.Components = TabOrderComponents};
+constexpr std::array<Published<TTabOrderForm>::FieldEntry, 5> TabOrderFields{{
+    {"Last", &TTabOrderForm::Last},
+    {"First", &TTabOrderForm::First},
+    {"AlsoLast", &TTabOrderForm::AlsoLast},
+    {"Top", &TTabOrderForm::Top},
+    {"Bottom", &TTabOrderForm::Bottom},
+}};
+constexpr Published<TTabOrderForm> TabOrderMembers{.Fields = TabOrderFields, .Methods = {}};
+
+TTabOrderForm::TTabOrderForm(TApplication& owner)
+    : TPublishedForm(owner, "TTabOrderForm", &TabOrderDescription, TabOrderMembers) {}
+
+// What every backend shows the form's controls by: the buttons by TabOrder, in creation order
+// among equals, and the paint boxes in creation order.
+TEST_F(FormTest, OffersItsButtonsInTabOrderAndItsPaintBoxesInCreationOrder) {
+  const auto& form = application.CreateForm<TTabOrderForm>();
+  EXPECT_EQ(form.ButtonsInTabOrder(),
+            (std::vector<TButton*>{form.First, form.Last, form.AlsoLast}));
+  EXPECT_EQ(form.PaintBoxes(), (std::vector<TPaintBox*>{form.Top, form.Bottom}));
+}
+
 TEST_F(FormTest, Form1BindsItsHandlersByName) {
   auto& form = application.CreateForm<TForm1>();
   EXPECT_EQ(form.Button1->OnClick.Name(), "Button1Click");

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/web/FormMarkup.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "platform/Controls.h"
 
@@ -60,33 +58,19 @@ std::string FormMarkup(const TForm& form, TColor background, Readiness readiness
                        Escaped(form.Caption) + "</div>\n<div class=\"ringwave-form\" id=\"" +
                        Escaped(form.Name()) + "\" style=\"--width: " + width +
                        "; --height: " + height + "; background: " + CssColour(background) + "\">\n";
-  for (const auto& component : form.Components()) {
-    if (const auto* box = dynamic_cast<const TPaintBox*>(component.get())) {
-      const std::string id = Escaped(box->Name());
-      markup += "<canvas id=\"" + id + "\" role=\"img\" aria-label=\"" + id + "\" width=\"" +
-                std::to_string(box->Canvas.Width()) + "\" height=\"" +
-                std::to_string(box->Canvas.Height()) + "\" style=\"" + Place(*box) +
-                "\"></canvas>\n";
-    }
+  for (const TPaintBox* box : form.PaintBoxes()) {
+    const std::string id = Escaped(box->Name());
+    markup += "<canvas id=\"" + id + "\" role=\"img\" aria-label=\"" + id + "\" width=\"" +
+              std::to_string(box->Canvas.Width()) + "\" height=\"" +
+              std::to_string(box->Canvas.Height()) + "\" style=\"" + Place(*box) + "\"></canvas>\n";
   }
-  for (const TButton* button : ButtonsInTabOrder(form)) {
+  for (const TButton* button : form.ButtonsInTabOrder()) {
     markup += "<button id=\"" + Escaped(button->Name()) + "\" type=\"button\" style=\"" +
               Place(*button) + "\"" + (readiness == Readiness::Starting ? " disabled" : "") + ">" +
               Escaped(button->Caption) + "</button>\n";
   }
   markup += "</div>\n</div>\n";
   return markup;
-}
-
-std::vector<TButton*> ButtonsInTabOrder(const TForm& form) {
-  std::vector<TButton*> buttons;
-  for (const auto& component : form.Components()) {
-    if (auto* button = dynamic_cast<TButton*>(component.get())) buttons.push_back(button);
-  }
-  std::stable_sort(buttons.begin(), buttons.end(), [](const TButton* first, const TButton* second) {
-    return first->TabOrder < second->TabOrder;
-  });
-  return buttons;
 }
 
 }  // namespace ringwave::web

@@ -98,10 +98,6 @@ TEST_F(FormMarkupTest, PutsTheButtonsInTabOrderAfterThePaintBoxes) {
   ASSERT_NE(later, std::string::npos);
   EXPECT_LT(surface, first);
   EXPECT_LT(first, later);
-  const auto buttons = ButtonsInTabOrder(form);
-  ASSERT_EQ(buttons.size(), 2u);
-  EXPECT_EQ(buttons[0], form.First);
-  EXPECT_EQ(buttons[1], form.Later);
 }
 
 TEST_F(FormMarkupTest, DisablesTheButtonsOnlyWhileTheModuleStarts) {

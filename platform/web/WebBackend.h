@@ -35,9 +35,10 @@ class WebBackend final : public Backend {
   // The canvas is an image (role img) labelled with the paint box's name; its description is the
   // text of a live region beside it, which this brings up to date.
   void PictureChanged(TPaintBox& box) override;
-  // Writes the message to the console as an error and shows it on the page over the window's
-  // bottom, as a desktop's error dialog comes over its window, one report at a time (a handler that
-  // failed on every beat would add 64 a second); errors meanwhile go to the console only.
+  // Shows the message on the page over the window's bottom, as a desktop's error dialog comes over
+  // its window, one report at a time (a handler that failed on every beat would add 64 a second);
+  // while one is shown, a new one is not. The console has every error already: the line on standard
+  // error, which the page writes to the console as an error.
   void ReportError(std::string_view message) override;
 
   struct State;

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The browser build, included from the top-level CMakeLists.txt instead of the Qt, X11 and Linux
-# parts when the compiler is Emscripten's: the backend over the browser's HTML5 interface, the site
-# in site/ (index.html, ringwave.js, ringwave.wasm, ringwave.ico), the unit tests that need no Qt
-# (run under node by ctest) and the ZIP of the site.
+# The browser build, included from the top-level CMakeLists.txt instead of the Linux one when the
+# compiler is Emscripten's, after its backend (cmake/WebBackend.cmake): the site in site/
+# (index.html, ringwave.js, ringwave.wasm, ringwave.ico), the unit tests that need no Qt (run under
+# node by ctest) and the ZIP of the site.
 
 # Emscripten's JavaScript optimiser needs acorn. Debian's own node finds Debian's node-acorn by
 # itself; another node (nodesource's, say) only through NODE_PATH.
@@ -12,15 +12,6 @@ find_path(RINGWAVE_NODE_MODULES acorn/package.json
 if(RINGWAVE_NODE_MODULES)
   set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${RINGWAVE_NODE_MODULES})
 endif()
-
-add_library(ringwave_web STATIC
-  platform/web/WebBackend.cpp platform/web/WebClockSource.cpp platform/web/DeviceImage.cpp
-  platform/web/FormMarkup.cpp)
-target_link_libraries(ringwave_web PUBLIC ringwave_platform)
-# The backend's calls into the page, in JavaScript of their own.
-set(page_calls ${PROJECT_SOURCE_DIR}/platform/web/PageCalls.js)
-target_link_options(ringwave_web INTERFACE "SHELL:--js-library ${page_calls}")
-set_property(TARGET ringwave_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${page_calls})
 
 # The page writer, run under node at build time: the site's pages show the main window as the
 # program builds it from its description (cmake/WritePage.cmake).
@@ -109,10 +100,8 @@ endif()
 # them, and the licence.
 list(TRANSFORM site_files PREPEND ${site}/ OUTPUT_VARIABLE site_paths)
 install(FILES ${site_paths} DESTINATION .)
-include(${CMAKE_CURRENT_LIST_DIR}/VersionedText.cmake)
-ringwave_versioned_text(${PROJECT_SOURCE_DIR}/platform/web/README.txt.in ${PROJECT_VERSION}
-                        readme_text)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/README.txt CONTENT "${readme_text}" @ONLY)
+ringwave_fill_template(platform/web/README.txt.in ${PROJECT_BINARY_DIR}/README.txt
+  WITHOUT_LICENCE_LINE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/platform/web/README.txt.in)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)

@@ -42,7 +42,7 @@ class FormTest : public ::testing::Test {
     };
   }
 
-  HeadlessBackend backend;
+  headless::HeadlessBackend backend;
   TApplication application{backend};
   std::vector<std::string> handlersRun;
 };
@@ -310,7 +310,7 @@ TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
 // The report names the handler by the name it was bound under, though the string that name was
 // built in has gone; long enough to live on the heap, where the sanitizer build sees a freed read.
 TEST(HandlerName, BelongsToTheHandler) {
-  HeadlessBackend backend;
+  headless::HeadlessBackend backend;
   TApplication application(backend);
   TTimer timer("Timer", application.Clock());
   timer.SetInterval(1);

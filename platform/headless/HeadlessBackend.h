@@ -9,7 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/Controls.h"
 
-namespace ringwave {
+namespace ringwave::headless {
 
 // No display and a virtual clock that steps by whole beats and never sleeps: the program's own
 // window class and board code run here exactly as on the screen, only faster and repeatably.
@@ -59,4 +59,4 @@ class HeadlessBackend final : public Backend, private ClockSource {
   std::vector<PictureState> pictureChanges_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::headless

@@ -59,7 +59,7 @@ class FormMarkupTest : public testing::Test {
  protected:
   std::string Markup(Readiness readiness) { return FormMarkup(form, 0x00F0E0D0, readiness); }
 
-  HeadlessBackend backend;
+  headless::HeadlessBackend backend;
   TApplication application{backend};
   TMarkupForm& form = application.CreateForm<TMarkupForm>();
 };

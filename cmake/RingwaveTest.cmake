@@ -35,7 +35,8 @@ function(ringwave_test name labels)
 endfunction()
 
 function(ringwave_script_test name labels)
-  cmake_parse_arguments(ARG "" "SKIPPED" "COMMAND" ${ARGN})
+  # Parsed from ARGV, so that an argument of the command keeps the semicolons in it.
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "SKIPPED" "COMMAND")
   if(DEFINED ARG_SKIPPED)
     # The reason reaches sh as an argument, never inside its script, so that any text is safe.
     add_test(NAME ${name} COMMAND sh -c "echo \"SKIPPED: $1\"; exit 77" sh "${ARG_SKIPPED}")

@@ -85,15 +85,13 @@ if(RINGWAVE_BUILD_TESTS)
   ringwave_test(form_markup_test unit SOURCES tests/web/form_markup_test.cpp
     LIBRARIES ringwave_web ringwave_headless GTest::gtest_main)
 
-  add_test(NAME web_zip_contents
+  ringwave_script_test(web_zip_contents web
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-web
             "-DFILES=${site_files};README.txt" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
-  set_tests_properties(web_zip_contents PROPERTIES LABELS web)
   # HTML, script and module together at most 100 KB gzipped.
-  add_test(NAME web_site_weight
+  ringwave_script_test(web_site_weight web
     COMMAND ${PROJECT_SOURCE_DIR}/tests/web/site-weight ${site} 102400)
-  set_tests_properties(web_site_weight PROPERTIES LABELS web)
 endif()
 
 # The ZIP of the site, for any web server or a local one: its files, a README on how to serve

@@ -61,16 +61,14 @@ if(RINGWAVE_BUILD_TESTS)
 
   # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it
   # carries its icon, version and manifest.
-  add_test(NAME windows_exe_imports_and_resources
+  ringwave_script_test(windows_exe_imports_and_resources windows
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:ringwave>
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsProgram.cmake)
-  set_tests_properties(windows_exe_imports_and_resources PROPERTIES LABELS windows)
 
-  add_test(NAME windows_zip_contents
+  ringwave_script_test(windows_zip_contents windows
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-windows-x86_64
             "-DFILES=README.txt;ringwave.exe" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
-  set_tests_properties(windows_zip_contents PROPERTIES LABELS windows)
 endif()
 
 # The ZIP for Windows users: ringwave.exe, the licence and a short read-me.

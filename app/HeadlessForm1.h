@@ -26,7 +26,7 @@ class HeadlessForm1 {
   void ServeBeats(std::int64_t count) { backend_.ServeBeats(count); }
   std::int64_t BeatsServed() const { return backend_.BeatsServed(); }
 
-  const HeadlessBackend& Platform() const { return backend_; }
+  const headless::HeadlessBackend& Platform() const { return backend_; }
   TForm1& Form() const { return form_; }
   TApplication& Application() { return application_; }
   TCanvas& Canvas() const { return form_.PaintBox1->Canvas; }
@@ -34,7 +34,7 @@ class HeadlessForm1 {
   std::vector<Pixel> Picture() const;
 
  private:
-  HeadlessBackend backend_;
+  headless::HeadlessBackend backend_;
   TApplication application_;
   TForm1& form_;
 };

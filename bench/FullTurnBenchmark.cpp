@@ -16,14 +16,13 @@
 #include <vector>
 
 #include "app/HeadlessForm1.h"
-#include "tests/support/Schedules.h"
+#include "board/Turn.h"
 
 namespace {
 
 using namespace ringwave;
 
-// A full turn: four sweeps, the schedule the tests check.
-constexpr std::int64_t FullTurnBeats = ringwave::testing::BeatsInATurn;
+constexpr std::int64_t FullTurnBeats = BeatsInATurn;
 constexpr char HeadlessName[] = "FullTurnOnHeadlessBackend";
 constexpr char BareFillName[] = "BareFillOfTheSameRectangles";
 
@@ -60,7 +59,7 @@ struct Recording {
   std::size_t Rectangles = 0;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
-  Pixel Background = 0;
+  Pixel WindowColour = 0;
 };
 
 // Records the Rectangle calls of one full turn and turns them into the blocks of pixels they set
@@ -78,7 +77,7 @@ Recording RecordFullTurn() {
                       .Rectangles = calls.size(),
                       .Width = canvas.Width(),
                       .Height = canvas.Height(),
-                      .Background = PixelOf(program.Platform().WindowColour())};
+                      .WindowColour = PixelOf(program.Platform().WindowColour())};
   const auto add = [&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                        TColor colour) {
     const FillBlock block{std::max(left, 0), std::max(top, 0), std::min(right, recording.Width),
@@ -97,7 +96,7 @@ void BareFillOfTheSameRectangles(benchmark::State& state) {
   const auto recording = RecordFullTurn();
   const auto width = static_cast<std::ptrdiff_t>(recording.Width);
   std::vector<Pixel> pixels(static_cast<std::size_t>(recording.Width * recording.Height),
-                            recording.Background);
+                            recording.WindowColour);
   for (auto _ : state) {
     for (const auto& block : recording.Blocks) {
       for (auto y = block.Top; y < block.Bottom; ++y) {

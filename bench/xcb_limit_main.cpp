@@ -86,7 +86,7 @@ int main() {
       connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(id), 1)));
   shmctl(id, IPC_RMID, nullptr);
   if (attachError != nullptr) return Fail("the server cannot share memory");
-  const Pixel face = ringwave::PixelOf(ringwave::ButtonFaceColour);
+  const Pixel face = ringwave::PixelOf(ringwave::DefaultWindowColour);
   for (int i = 0; i < ImageSide * ImageSide; ++i) pixels[i] = face;
 
   const xcb_window_t window = xcb_generate_id(connection);

@@ -1,22 +1,19 @@
 # SPDX-License-Identifier: MIT
-# The Linux program over the Qt backend (cmake/Qt.cmake): its version and words, its desktop entry
-# and metainfo, the program, its tests, the capture tool, the cross-built tiers, the benchmarks and
-# the packages.
+# The Linux program over the Qt backend (cmake/QtBackend.cmake): its version and words, its
+# desktop entry and metainfo, the program, its tests, the capture tool, the cross-built tiers, the
+# benchmarks and the packages.
 # The project's version, as project() states it, for the program and the capture tool alike; and
 # the program's description, for its --help.
-configure_file(app/Version.h.in ${PROJECT_BINARY_DIR}/include/app/Version.h @ONLY)
-configure_file(app/About.h.in ${PROJECT_BINARY_DIR}/include/app/About.h @ONLY)
+ringwave_fill_template(app/Version.h.in ${PROJECT_BINARY_DIR}/include/app/Version.h)
+ringwave_fill_template(app/About.h.in ${PROJECT_BINARY_DIR}/include/app/About.h)
 
 # The desktop entry and the metainfo, in the words of cmake/About.cmake.
 set(RINGWAVE_DESKTOP_ENTRY ${PROJECT_BINARY_DIR}/data/ringwave.desktop)
 set(RINGWAVE_METAINFO ${PROJECT_BINARY_DIR}/data/io.github.ringwave.ringwave.metainfo.xml)
-configure_file(data/ringwave.desktop.in ${RINGWAVE_DESKTOP_ENTRY} @ONLY)
+ringwave_fill_template(data/ringwave.desktop.in ${RINGWAVE_DESKTOP_ENTRY})
 # The template's licence line is the template's own: the metadata it makes is CC0-1.0, as it says.
-file(READ data/io.github.ringwave.ringwave.metainfo.xml.in metainfo)
-string(REGEX REPLACE "<!-- SPDX-License-Identifier:[^>]*-->\n" "" metainfo "${metainfo}")
-file(CONFIGURE OUTPUT ${RINGWAVE_METAINFO} CONTENT "${metainfo}" @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/data/io.github.ringwave.ringwave.metainfo.xml.in)
+ringwave_fill_template(data/io.github.ringwave.ringwave.metainfo.xml.in ${RINGWAVE_METAINFO}
+  WITHOUT_LICENCE_LINE)
 add_library(ringwave_version INTERFACE)
 target_include_directories(ringwave_version INTERFACE ${PROJECT_BINARY_DIR}/include)
 

@@ -5,8 +5,8 @@
 find_program(RINGWAVE_GZIP gzip REQUIRED)
 set(RINGWAVE_MAN_DIRECTORY ${PROJECT_BINARY_DIR}/man)
 
-configure_file(${PROJECT_SOURCE_DIR}/data/man/ringwave.1.in ${RINGWAVE_MAN_DIRECTORY}/ringwave.1
-  @ONLY)
+ringwave_fill_template(${PROJECT_SOURCE_DIR}/data/man/ringwave.1.in
+  ${RINGWAVE_MAN_DIRECTORY}/ringwave.1)
 set(pages ${RINGWAVE_MAN_DIRECTORY}/ringwave.1)
 
 find_program(RINGWAVE_HELP2MAN help2man REQUIRED)

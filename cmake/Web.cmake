@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The browser build, included from the top-level CMakeLists.txt instead of the Qt, X11 and Linux
-# parts when the compiler is Emscripten's: the backend over the browser's HTML5 interface, the site
-# in site/ (index.html, ringwave.js, ringwave.wasm, the web app's manifest, icons and service
-# worker), the unit tests that need no Qt
-# (run under node by ctest) and the ZIP of the site.
+# The browser build, included from the top-level CMakeLists.txt instead of the Linux one when the
+# compiler is Emscripten's, after its backend (cmake/WebBackend.cmake): the site in site/
+# (index.html, ringwave.js, ringwave.wasm, the web app's manifest, icons and service worker), the
+# unit tests that need no Qt (run under node by ctest) and the ZIP of the site.
 
 # Emscripten's JavaScript optimiser needs acorn. Debian's own node finds Debian's node-acorn by
 # itself; another node (nodesource's, say) only through NODE_PATH.
@@ -13,15 +12,6 @@ find_path(RINGWAVE_NODE_MODULES acorn/package.json
 if(RINGWAVE_NODE_MODULES)
   set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${RINGWAVE_NODE_MODULES})
 endif()
-
-add_library(ringwave_web STATIC
-  platform/web/WebBackend.cpp platform/web/WebClockSource.cpp platform/web/DeviceImage.cpp
-  platform/web/PutAreas.cpp platform/web/FormMarkup.cpp)
-target_link_libraries(ringwave_web PUBLIC ringwave_platform)
-# The backend's calls into the page, in JavaScript of their own.
-set(page_calls ${PROJECT_SOURCE_DIR}/platform/web/PageCalls.js)
-target_link_options(ringwave_web INTERFACE "SHELL:--js-library ${page_calls}")
-set_property(TARGET ringwave_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${page_calls})
 
 # The page writer, run under node at build time: the site's pages show the main window as the
 # program builds it from its description, and its manifest has the window's colour
@@ -109,8 +99,7 @@ if(RINGWAVE_WEB_EXCEPTIONS)
 endif()
 ringwave_site(${site} ringwave index.html site site_files)
 
-include(CTest)
-if(BUILD_TESTING)
+if(RINGWAVE_BUILD_TESTS)
   # The web tier's test pages, beside the site in test-pages/; a build without tests (the
   # release's) holds only the site.
   include(${PROJECT_SOURCE_DIR}/tests/web/TestPages.cmake)
@@ -136,25 +125,21 @@ if(BUILD_TESTING)
   ringwave_test(form_markup_test unit SOURCES tests/web/form_markup_test.cpp
     LIBRARIES ringwave_web ringwave_headless GTest::gtest_main)
 
-  add_test(NAME web_zip_contents
+  ringwave_script_test(web_zip_contents web
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-web
             "-DFILES=${site_files};README.txt" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
-  set_tests_properties(web_zip_contents PROPERTIES LABELS web)
   # The whole site, as a first visit downloads it, at most 100 KB gzipped.
-  add_test(NAME web_site_weight
+  ringwave_script_test(web_site_weight web
     COMMAND ${PROJECT_SOURCE_DIR}/tests/web/site-weight ${site} 102400)
-  set_tests_properties(web_site_weight PROPERTIES LABELS web)
 endif()
 
 # The ZIP of the site, for any web server or a local one: its files, a README on how to serve
 # them, and the licence.
 list(TRANSFORM site_files PREPEND ${site}/ OUTPUT_VARIABLE site_paths)
 install(FILES ${site_paths} DESTINATION .)
-include(${CMAKE_CURRENT_LIST_DIR}/VersionedText.cmake)
-ringwave_versioned_text(${PROJECT_SOURCE_DIR}/platform/web/README.txt.in ${PROJECT_VERSION}
-                        readme_text)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/README.txt CONTENT "${readme_text}" @ONLY)
+ringwave_fill_template(platform/web/README.txt.in ${PROJECT_BINARY_DIR}/README.txt
+  WITHOUT_LICENCE_LINE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/platform/web/README.txt.in)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)

@@ -6,16 +6,14 @@
 set(RINGWAVE_WEB_BUILD ${PROJECT_BINARY_DIR}/web)
 set(web_tier ${PROJECT_SOURCE_DIR}/tests/web/web-tier)
 
-add_test(NAME web_build
+ringwave_script_test(web_build web
   COMMAND ${web_tier} build ${PROJECT_SOURCE_DIR} ${RINGWAVE_WEB_BUILD}
           -DRINGWAVE_WERROR=${RINGWAVE_WERROR})
-set_tests_properties(web_build PROPERTIES
-  LABELS web FIXTURES_SETUP web_site SKIP_RETURN_CODE 77 TIMEOUT 1800)
+set_tests_properties(web_build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1800)
 
 # The canvas, beat clock, form and board tests, built with Emscripten, under node.
-add_test(NAME web_tests_under_node COMMAND ${web_tier} test ${RINGWAVE_WEB_BUILD})
-set_tests_properties(web_tests_under_node PROPERTIES
-  LABELS web FIXTURES_REQUIRED web_site SKIP_RETURN_CODE 77 TIMEOUT 900)
+ringwave_script_test(web_tests_under_node web COMMAND ${web_tier} test ${RINGWAVE_WEB_BUILD})
+set_tests_properties(web_tests_under_node PROPERTIES FIXTURES_REQUIRED web_site TIMEOUT 900)
 
 # data/web/, the web app's icons, rendered from the pattern by ringwave-web-icons and committed so
 # that the web build needs no Qt. The target web-icons renders them again; the test fails when the

@@ -1,48 +1,23 @@
 # SPDX-License-Identifier: MIT
-# The Windows build, included from the top-level CMakeLists.txt instead of the Qt, X11 and Linux
-# parts: the backend over the Windows API, ringwave.exe with its resources, the unit tests that need
-# no Qt (run through Wine when cross-built) and the ZIP package.
+# The Windows build, included from the top-level CMakeLists.txt instead of the Linux one, after its
+# backend (cmake/Win32Backend.cmake): ringwave.exe with its resources, the unit tests that need no
+# Qt (run through Wine when cross-built) and the ZIP package.
 
 # Everything static: the program and its tests need no DLL beyond those of Windows itself. The
 # linker leaves the time stamp of the PE header 0, so that the program is the same bytes from any
 # build of one commit.
 add_link_options(-static LINKER:--no-insert-timestamp)
 
-# The backend in the parts the Qt one has: the window and its loop, the paint box's view, the clock
-# source, the error report, DPI.
-add_library(ringwave_win32 STATIC
-  platform/win32/Win32Backend.cpp
-  platform/win32/FormWindow.cpp
-  platform/win32/PaintBoxView.cpp
-  platform/win32/DibSection.cpp
-  platform/win32/WaitableTimerClockSource.cpp
-  platform/win32/ErrorReportWindows.cpp
-  platform/win32/Dpi.cpp
-  platform/win32/GeometryLine.cpp
-  platform/win32/WindowClass.cpp
-  platform/win32/PaintBoxAccessible.cpp)
-# Active Accessibility's calls are looked up when a client first asks (PaintBoxAccessible.cpp):
-# ringwave.exe imports nothing of it.
-target_link_libraries(ringwave_win32 PUBLIC ringwave_platform comctl32 gdi32 user32)
-# The Windows API as every user of the backend's headers compiles it: the wide calls, the lean
-# windows.h, no min and max macros.
-target_compile_definitions(ringwave_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-
 # The program icon is the pattern itself. data/ringwave.ico is rendered by the Linux build's capture
 # tool (target windows-icon there) and committed, so a build on Windows needs no Qt.
 set(RINGWAVE_ICON_FILE ${PROJECT_SOURCE_DIR}/data/ringwave.ico)
 # The manifest and the ZIP's read-me show the project's version.
-include(${CMAKE_CURRENT_LIST_DIR}/VersionedText.cmake)
 set(RINGWAVE_MANIFEST_FILE ${PROJECT_BINARY_DIR}/ringwave.exe.manifest)
 set(RINGWAVE_README_FILE ${PROJECT_BINARY_DIR}/README.txt)
-foreach(file IN ITEMS RINGWAVE_MANIFEST_FILE RINGWAVE_README_FILE)
-  cmake_path(GET ${file} FILENAME name)
-  set(template ${PROJECT_SOURCE_DIR}/platform/win32/${name}.in)
-  ringwave_versioned_text(${template} ${PROJECT_VERSION} text)
-  file(CONFIGURE OUTPUT ${${file}} CONTENT "${text}" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
-endforeach()
-configure_file(platform/win32/ringwave.rc.in ${PROJECT_BINARY_DIR}/ringwave.rc @ONLY)
+ringwave_fill_template(platform/win32/ringwave.exe.manifest.in ${RINGWAVE_MANIFEST_FILE}
+  WITHOUT_LICENCE_LINE)
+ringwave_fill_template(platform/win32/README.txt.in ${RINGWAVE_README_FILE} WITHOUT_LICENCE_LINE)
+ringwave_fill_template(platform/win32/ringwave.rc.in ${PROJECT_BINARY_DIR}/ringwave.rc)
 set_source_files_properties(${PROJECT_BINARY_DIR}/ringwave.rc PROPERTIES
   OBJECT_DEPENDS "${RINGWAVE_ICON_FILE};${RINGWAVE_MANIFEST_FILE}")
 enable_language(RC)
@@ -86,16 +61,14 @@ if(RINGWAVE_BUILD_TESTS)
 
   # ringwave.exe may import only DLLs that every Windows has, and no call newer than Windows 7; it
   # carries its icon, version and manifest.
-  add_test(NAME windows_exe_imports_and_resources
+  ringwave_script_test(windows_exe_imports_and_resources windows
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:ringwave>
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckWindowsProgram.cmake)
-  set_tests_properties(windows_exe_imports_and_resources PROPERTIES LABELS windows)
 
-  add_test(NAME windows_zip_contents
+  ringwave_script_test(windows_zip_contents windows
     COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=ringwave-${PROJECT_VERSION}-windows-x86_64
             "-DFILES=README.txt;ringwave.exe" -P ${PROJECT_SOURCE_DIR}/cmake/CheckZip.cmake)
-  set_tests_properties(windows_zip_contents PROPERTIES LABELS windows)
 endif()
 
 # The ZIP for Windows users: ringwave.exe, the licence and a short read-me.

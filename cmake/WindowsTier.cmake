@@ -10,31 +10,29 @@ set(wine_session ${PROJECT_SOURCE_DIR}/tests/windows/wine-session)
 set(wine_prefix ${PROJECT_BINARY_DIR}/wine-prefix)
 set(windows_program ${RINGWAVE_WINDOWS_BUILD}/ringwave.exe)
 
-add_test(NAME windows_cross_build
+ringwave_script_test(windows_cross_build windows
   COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/cross-build ${PROJECT_SOURCE_DIR}
           ${RINGWAVE_WINDOWS_BUILD} -DRINGWAVE_WERROR=${RINGWAVE_WERROR})
-set_tests_properties(windows_cross_build PROPERTIES
-  LABELS windows FIXTURES_SETUP windows_program SKIP_RETURN_CODE 77 TIMEOUT 1800)
+set_tests_properties(windows_cross_build PROPERTIES FIXTURES_SETUP windows_program TIMEOUT 1800)
 
 # The cross-built unit and backend tests, through Wine on an Xvfb of their own.
-add_test(NAME windows_tests_under_wine
+ringwave_script_test(windows_tests_under_wine windows
   COMMAND ${wine_session} ${wine_prefix} --xvfb --requires ${windows_program} --
           ${CMAKE_CTEST_COMMAND} --test-dir ${RINGWAVE_WINDOWS_BUILD} --output-on-failure
           --timeout 300)
 set_tests_properties(windows_tests_under_wine PROPERTIES
-  LABELS windows FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77)
+  FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix)
 
 # The backend at the DPIs of Windows' scaling settings, 125 % to 200 %, each in a prefix of its own
 # set to it, on a screen large enough for the window. The test skips at 96 DPI, which here would
 # mean the setting did not take.
 foreach(dpi IN ITEMS 120 144 168 192)
-  add_test(NAME windows_high_dpi_${dpi}_under_wine
+  ringwave_script_test(windows_high_dpi_${dpi}_under_wine windows
     COMMAND ${wine_session} ${PROJECT_BINARY_DIR}/wine-prefix-dpi-${dpi} --xvfb --screen 2600x1600x24
             --dpi ${dpi} --requires ${windows_program} --
             wine ${RINGWAVE_WINDOWS_BUILD}/win32_high_dpi_test.exe)
   set_tests_properties(windows_high_dpi_${dpi}_under_wine PROPERTIES
-    LABELS windows FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77
-    FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    FIXTURES_REQUIRED windows_program FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()
 
 # A screen past the program's largest scale, which Wine takes where Windows stops at 480 DPI: the
@@ -62,13 +60,12 @@ foreach(entry IN LISTS wine_window_tests)
   list(GET entry 1 binary)
   list(GET entry 2 labels)
   string(REPLACE "+" ";" labels "${labels}")
-  add_test(NAME ${name}
+  ringwave_script_test(${name} "${labels}"
     COMMAND ${wine_session} ${wine_prefix} --requires ${windows_program} --
             $<TARGET_FILE:${binary}>)
   set_tests_properties(${name} PROPERTIES
-    LABELS "${labels}"
     ENVIRONMENT "RINGWAVE_PROGRAM=${windows_program};RINGWAVE_LAUNCHER=wine"
-    FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix SKIP_RETURN_CODE 77
+    FIXTURES_REQUIRED windows_program RESOURCE_LOCK wine_prefix
     SKIP_REGULAR_EXPRESSION "${RINGWAVE_GTEST_SKIPPED}")
 endforeach()
 
@@ -83,6 +80,5 @@ add_custom_target(windows-icon
   DEPENDS ringwave-capture
   COMMENT "Rendering data/ringwave.ico"
   VERBATIM)
-add_test(NAME windows_icon_is_current
+ringwave_script_test(windows_icon_is_current unit
   COMMAND ${windows_icon_command} -DMODE=check -P ${PROJECT_SOURCE_DIR}/cmake/WindowsIcon.cmake)
-set_tests_properties(windows_icon_is_current PROPERTIES LABELS unit)

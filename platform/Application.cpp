@@ -48,18 +48,16 @@ void TApplication::DispatchTick(TTimer& timer) {
 
 void TApplication::EventDone() {
   for (const auto& form : forms_) {
-    for (const auto& component : form->Components()) {
-      if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
-        auto& canvas = box->Canvas;
-        if (!canvas.Damage().IsEmpty()) {
-          backend_.Repaint(*box, canvas.Damage());
-          canvas.ClearDamage();
-        }
-        const PictureState picture = PictureStateOf(canvas, clock_);
-        if (picture != box->Picture) {
-          box->Picture = picture;
-          backend_.PictureChanged(*box);
-        }
+    for (TPaintBox* box : form->PaintBoxes()) {
+      auto& canvas = box->Canvas;
+      if (!canvas.Damage().IsEmpty()) {
+        backend_.Repaint(*box, canvas.Damage());
+        canvas.ClearDamage();
+      }
+      const PictureState picture = PictureStateOf(canvas, clock_);
+      if (picture != box->Shows) {
+        box->Shows = picture;
+        backend_.PictureChanged(*box);
       }
     }
   }

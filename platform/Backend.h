@@ -39,7 +39,7 @@ class Backend {
   // Asks for one repaint of what changed on the paint box: its blocks, all shown at once. The
   // damage is the canvas's own and is cleared once this returns.
   virtual void Repaint(TPaintBox& box, const Damage& damage) = 0;
-  // The paint box's Picture has changed: a backend that describes the paint box to assistive
+  // What the paint box Shows has changed: a backend that describes the paint box to assistive
   // technology tells it now. Called on those changes only, never once a beat.
   virtual void PictureChanged(TPaintBox&) {}
   // Tells the user about an error that escaped a handler. Its line on standard error is written

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/Timer.h"
-
 namespace ringwave {
 
 BeatClock::BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order)
@@ -26,7 +24,7 @@ void BeatClock::Unregister(TTimer& timer) {
       if (due.Timer == &timer) due.Timer = nullptr;
     }
   }
-  Stopped();
+  ArmUnlessServing();
 }
 
 BeatClock::Schedule& BeatClock::ScheduleOf(const TTimer& timer) {
@@ -38,33 +36,39 @@ std::int64_t BeatClock::AssignmentTimeNs() const {
   return servingDeadlineNs_ ? *servingDeadlineNs_ : source_.NowNs();
 }
 
-void BeatClock::Restart(TTimer& timer) {
+void BeatClock::Restart(TTimer& timer, std::int64_t periodNs) {
   const auto now = AssignmentTimeNs();
   Schedule& entry = ScheduleOf(timer);
-  entry.DueNs = now + timer.PeriodNs();
+  entry.Ticking = true;
+  entry.PeriodNs = periodNs;
+  entry.DueNs = now + periodNs;
   entry.EnabledSerial = ++enableCount_;
   if (asleep_) {
     asleep_ = false;
     originNs_ = now;
     lastBeat_ = 0;
   }
-  if (!servingDeadlineNs_) Arm();
+  ArmUnlessServing();
 }
 
-void BeatClock::Stopped() {
-  if (!servingDeadlineNs_) Arm();
+void BeatClock::Stopped(TTimer& timer) {
+  ScheduleOf(timer).Ticking = false;
+  ArmUnlessServing();
 }
 
 bool BeatClock::HasRunningTimer() const {
   return std::any_of(timers_.begin(), timers_.end(),
-                     [](const Schedule& entry) { return entry.Timer->IsTicking(); });
+                     [](const Schedule& entry) { return entry.Ticking; });
+}
+
+void BeatClock::ArmUnlessServing() {
+  if (!servingDeadlineNs_) Arm();
 }
 
 void BeatClock::Arm() {
   std::optional<std::int64_t> earliestDue;
   for (const Schedule& entry : timers_) {
-    if (entry.Timer->IsTicking())
-      earliestDue = std::min(earliestDue.value_or(entry.DueNs), entry.DueNs);
+    if (entry.Ticking) earliestDue = std::min(earliestDue.value_or(entry.DueNs), entry.DueNs);
   }
   if (!earliestDue) {
     asleep_ = true;
@@ -89,7 +93,7 @@ void BeatClock::Serve(std::int64_t deadlineNs) {
   auto& due = dueScratch_;
   due.clear();
   for (const Schedule& entry : timers_) {
-    if (entry.Timer->IsTicking() && entry.DueNs <= deadlineNs) due.push_back(entry);
+    if (entry.Ticking && entry.DueNs <= deadlineNs) due.push_back(entry);
   }
   if (due.empty()) return;
   switch (order_) {
@@ -111,10 +115,10 @@ void BeatClock::Serve(std::int64_t deadlineNs) {
   for (const Schedule& served : due) {
     // A handler earlier in this beat may have destroyed this timer, stopped it or restarted it;
     // then it is no longer due.
-    if (served.Timer == nullptr || !served.Timer->IsTicking()) continue;
+    if (served.Timer == nullptr) continue;
     Schedule& entry = ScheduleOf(*served.Timer);
-    if (entry.DueNs > deadlineNs) continue;
-    entry.DueNs = deadlineNs + served.Timer->PeriodNs();
+    if (!entry.Ticking || entry.DueNs > deadlineNs) continue;
+    entry.DueNs = deadlineNs + entry.PeriodNs;
     dispatcher_.DispatchTick(*served.Timer);
   }
   servingDeadlineNs_.reset();

@@ -55,24 +55,32 @@ class BeatClock {
   // inside the beat in which a handler started or stopped the last timer.
   bool HasRunningTimer() const;
 
-  // What a timer tells its clock, from its construction to its destruction.
+  // What a timer tells its clock, from its construction to its destruction: the clock knows a
+  // timer only by what it is told here, and hands it back to the dispatcher unread.
   void Register(TTimer& timer);
   void Unregister(TTimer& timer);
-  // A timer has started or changed its period: its first tick is due one full period from now,
-  // where "now" inside a beat is that beat's deadline.
-  void Restart(TTimer& timer);
-  void Stopped();
+  // A timer has started ticking or changed its period: its next tick is due one full period from
+  // now, where "now" inside a beat is that beat's deadline, and one period after each tick.
+  void Restart(TTimer& timer, std::int64_t periodNs);
+  // A timer has stopped ticking: it is not served again, not even later in the beat being served.
+  void Stopped(TTimer& timer);
 
  private:
-  // A timer's place on the clock: when its next tick is due, and when it was last started, which
-  // orders the timers due in one beat under MostRecentlyEnabledFirst.
+  // A timer's place on the clock, as the timer told it: whether it ticks and how often, when its
+  // next tick is due, and when it was last started, which orders the timers due in one beat under
+  // MostRecentlyEnabledFirst.
   struct Schedule {
     TTimer* Timer = nullptr;  // not owned
+    bool Ticking = false;
+    std::int64_t PeriodNs = 0;
     std::int64_t DueNs = 0;
     std::uint64_t EnabledSerial = 0;
   };
 
   void Serve(std::int64_t deadlineNs);
+  // Arms the source for the next beat with a timer due, or lets the clock sleep; not while a beat
+  // is served, which arms once it is done.
+  void ArmUnlessServing();
   void Arm();
   std::int64_t AssignmentTimeNs() const;
   Schedule& ScheduleOf(const TTimer& timer);

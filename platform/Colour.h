@@ -10,9 +10,9 @@ using TColor = std::int32_t;
 
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
-// Windows' system colour for button faces, which fills a window's client area there: the window
-// background of the backends that have no system colour of their own to take.
-inline constexpr TColor ButtonFaceColour = 0xF0F0F0;
+// The window colour of the backends that have no system colour of their own to take: Windows'
+// system colour for button faces, which fills a window's client area there.
+inline constexpr TColor DefaultWindowColour = 0xF0F0F0;
 
 // One pixel of a surface: 0xFFRRGGBB, the layout of QImage::Format_RGB32, so the Qt backend can
 // show a surface without converting it.

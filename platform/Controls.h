@@ -48,10 +48,10 @@ class TPaintBox : public TControl {
   TCanvas Canvas;
   // What the picture shows, as the application found it once the latest event had been handled;
   // backends describe the paint box to assistive technology by it, in these words.
-  PictureState Picture = PictureState::Empty;
+  PictureState Shows = PictureState::Empty;
   PictureDescriptions Descriptions;
 
-  std::string_view AccessibleDescription() const { return Descriptions.Of(Picture); }
+  std::string_view AccessibleDescription() const { return Descriptions.Of(Shows); }
 };
 
 }  // namespace ringwave

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Form.h"
 
+#include <algorithm>
+
 namespace ringwave {
 
 TForm::TForm(FormHost& owner, std::string_view className, const FormDescription* resource)
@@ -11,6 +13,14 @@ TForm::TForm(FormHost& owner, std::string_view className, const FormDescription*
   if (resource_ == nullptr && RequireDerivedFormResource) {
     throw EResNotFound("Form resource " + className_ + " not found");
   }
+}
+
+std::vector<TButton*> TForm::ButtonsInTabOrder() const {
+  std::vector<TButton*> buttons = buttons_;
+  std::stable_sort(buttons.begin(), buttons.end(), [](const TButton* first, const TButton* second) {
+    return first->TabOrder < second->TabOrder;
+  });
+  return buttons;
 }
 
 void TForm::Close() {
@@ -58,6 +68,7 @@ TComponent& TForm::Create(const ComponentDescription& description) {
       button->Height = description.Height;
       button->Caption = description.Caption;
       button->TabOrder = description.TabOrder;
+      buttons_.push_back(button.get());
       component = std::move(button);
       break;
     }
@@ -67,6 +78,7 @@ TComponent& TForm::Create(const ComponentDescription& description) {
       box->Left = description.Left;
       box->Top = description.Top;
       box->Descriptions = description.Descriptions;
+      paintBoxes_.push_back(box.get());
       component = std::move(box);
       break;
     }

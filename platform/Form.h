@@ -17,8 +17,6 @@
 
 namespace ringwave {
 
-class TApplication;
-
 enum class ComponentClass { Button, PaintBox, Timer };
 
 // One component of a form description. A property that does not apply to the class is ignored.
@@ -72,6 +70,17 @@ class TForm : public TComponent {
   std::string Caption;
 
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
+  // The controls as the backends and the application show and serve them: the buttons in tab
+  // order, the lowest TabOrder first and creation order among equals, which is the order in which
+  // the focus goes round; the paint boxes in creation order.
+  std::vector<TButton*> ButtonsInTabOrder() const;
+  const std::vector<TPaintBox*>& PaintBoxes() const { return paintBoxes_; }
+
+  // Builds the form from its description: its properties, then its components in order with
+  // theirs, then the binding of published fields and handlers. Whoever creates a form calls it
+  // once, right after construction (TApplication::CreateForm does): the binding calls the class's
+  // own virtual methods, which its constructor could not.
+  void Load();
 
   // Closing the main form ends the application.
   void Close();
@@ -82,16 +91,15 @@ class TForm : public TComponent {
   virtual TNotifyEvent MethodAddress(std::string_view name);
 
  private:
-  friend class TApplication;
-  // Builds the form from its description: its properties, then its components in order with theirs,
-  // then the binding of published fields and handlers. Called once, right after construction.
-  void Load();
   TComponent& Create(const ComponentDescription& description);
 
   FormHost& owner_;
   std::string className_;
   const FormDescription* resource_;
   std::vector<std::unique_ptr<TComponent>> components_;
+  // Each of components_ that is one, not owned.
+  std::vector<TButton*> buttons_;
+  std::vector<TPaintBox*> paintBoxes_;
 };
 
 // A form class's published members, as one table: fields by the component types they hold, and

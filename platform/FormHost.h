@@ -7,8 +7,9 @@
 
 namespace ringwave {
 
-// What a form and its controls ask of the application that owns them, as TimerDispatcher is what a
-// timer asks of it: the application implements both, so nothing below it needs to know it.
+// What a form and its controls ask of the application that owns them, as TimerDispatcher is what
+// the beat clock asks of it for the timers: the application implements both, so nothing below it
+// needs to know it.
 class FormHost {
  public:
   virtual ~FormHost() = default;
@@ -17,7 +18,7 @@ class FormHost {
   // sender, and with it the sender's own event.
   virtual void Dispatch(TObject& sender, TNotifyEvent handler) = 0;
   // Called once an event has been handled: each paint box asks for one repaint of what changed,
-  // so the screen never shows half of an event, and its Picture is brought up to date.
+  // so the screen never shows half of an event, and what it Shows is brought up to date.
   virtual void EventDone() = 0;
   // Closing the main form ends the loop.
   virtual void Terminate() = 0;

@@ -35,9 +35,9 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 
 void TTimer::Changed(bool wasTicking, bool periodChanged) {
   if (IsTicking() && (!wasTicking || periodChanged)) {
-    clock_.Restart(*this);
+    clock_.Restart(*this, PeriodNs());
   } else if (wasTicking && !IsTicking()) {
-    clock_.Stopped();
+    clock_.Stopped(*this);
   }
 }
 

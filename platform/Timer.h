@@ -34,6 +34,8 @@ class TTimer : public TComponent {
   std::int64_t PeriodNs() const;
 
  private:
+  // Tells the clock when the timer starts or stops ticking or changes its period: the clock knows
+  // it by nothing else.
   void Changed(bool wasTicking, bool periodChanged);
 
   BeatClock& clock_;

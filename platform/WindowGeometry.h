@@ -11,7 +11,8 @@ namespace ringwave {
 // Where the window system says a window is: its outer frame and its client area in screen
 // pixels, and the window's DPI. Under Wine the X server sees a Windows program's window only as the
 // whole frame, so the Windows backend writes this on request (RINGWAVE_PRINT_GEOMETRY), as one line
-// of standard output that the window tests and scripts/measure-performance read:
+// of standard output that the window tests and scripts/measure-performance (through
+// bench/ringwave-layout --geometry) read with ParseGeometryLine:
 //   window LEFT TOP WIDTH HEIGHT client LEFT TOP WIDTH HEIGHT dpi DPI
 struct ScreenBox {
   std::int32_t Left = 0;

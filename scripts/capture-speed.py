@@ -3,7 +3,8 @@
 """Prints how many beats a second ringwave-capture renders for --png of 100,000 beats, against two
 baselines measured in the same run: the tool with no output at all, and the bare fill of a full
 turn's rectangles (from ringwave-bench). Then the same for --video of a full turn and of ten turns
-into each format, against the same run with no output, with the size of each file.
+into each format, against the same run with no output, with the size of each file. A full turn's
+length comes from the build (bench/ringwave-layout).
 Usage: scripts/capture-speed.py [build-dir]"""
 
 import json
@@ -13,9 +14,12 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from bench.performance import Failure  # noqa: E402
+from bench.performance.layout import read_layout  # noqa: E402
+
 BEATS = 100_000
 TRIES = 5
-FULL_TURN = 316
 VIDEO_TURNS = (1, 10)
 VIDEO_FORMATS = ("mp4", "webm", "mkv", "apng")
 # The encodes are long, and the lead of one try over another small.
@@ -24,6 +28,10 @@ VIDEO_TRIES = 2
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build")
 tool = os.path.join(build, "tools", "capture", "ringwave-capture")
 bench = os.path.join(build, "bench", "ringwave-bench")
+try:
+    FULL_TURN = read_layout(os.path.join(build, "bench", "ringwave-layout")).beats_in_a_turn
+except Failure as failure:
+    sys.exit(f"capture-speed.py: {failure}")
 
 
 def seconds(arguments):

@@ -60,7 +60,7 @@ class TimerBench {
     return beats;
   }
 
-  HeadlessBackend backend;
+  headless::HeadlessBackend backend;
   TApplication application{backend};
   std::vector<Tick> log;
 

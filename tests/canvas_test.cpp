@@ -25,7 +25,6 @@ static void PrintTo(const PixelRect& rect, std::ostream* out) {
 namespace {
 
 constexpr std::int32_t Side = 450;
-constexpr TColor Background = 0xF0F0F0;
 constexpr TColor Red = 0x0000FF;  // 0x00BBGGRR
 constexpr TColor Blue = 0xFF0000;
 
@@ -43,7 +42,7 @@ std::string FirstDifference(const TCanvas& canvas, Expected expected) {
 // 'b' blue, '.' the background and '?' any other colour, so that a failure shows the picture.
 std::string TextOf(const TCanvas& canvas) {
   const std::pair<TColor, char> letters[] = {
-      {clBlack, '#'}, {clWhite, 'o'}, {Red, 'r'}, {Blue, 'b'}, {Background, '.'}};
+      {clBlack, '#'}, {clWhite, 'o'}, {Red, 'r'}, {Blue, 'b'}, {DefaultWindowColour, '.'}};
   std::string text = "\n";
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
     for (std::int32_t x = 0; x < canvas.Width(); ++x) {
@@ -102,18 +101,18 @@ class RectangleRule : public ::testing::TestWithParam<RectangleCase> {};
 // Equal colours, as the program always draws: a solid block, and nothing else changes.
 TEST_P(RectangleRule, EqualColoursFillTheClippedBlock) {
   const auto& c = GetParam();
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   canvas.Pen.Color = clBlack;
   canvas.Brush.Color = clBlack;
   canvas.Rectangle(c.X1, c.Y1, c.X2, c.Y2);
 
   const auto changed = c.Changed;
-  EXPECT_EQ(
-      FirstDifference(canvas,
-                      [&](std::int32_t x, std::int32_t y) {
-                        return PixelOf(testing::Contains(changed, x, y) ? clBlack : Background);
-                      }),
-      "");
+  EXPECT_EQ(FirstDifference(canvas,
+                            [&](std::int32_t x, std::int32_t y) {
+                              return PixelOf(
+                                  testing::Contains(changed, x, y) ? clBlack : DefaultWindowColour);
+                            }),
+            "");
   EXPECT_EQ(canvas.Damage().Bounds(), changed);
 }
 
@@ -121,7 +120,7 @@ TEST_P(RectangleRule, EqualColoursFillTheClippedBlock) {
 // pixels and the outline only where it lies on the surface.
 TEST_P(RectangleRule, DifferentColoursOutlineTheBlockInPenAndFillItWithBrush) {
   const auto& c = GetParam();
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   canvas.Pen.Color = Red;
   canvas.Brush.Color = Blue;
   canvas.Rectangle(c.X1, c.Y1, c.X2, c.Y2);
@@ -129,7 +128,7 @@ TEST_P(RectangleRule, DifferentColoursOutlineTheBlockInPenAndFillItWithBrush) {
   EXPECT_EQ(FirstDifference(canvas,
                             [&](std::int32_t x, std::int32_t y) {
                               if (!testing::Contains({c.X1, c.Y1, c.X2, c.Y2}, x, y)) {
-                                return PixelOf(Background);
+                                return PixelOf(DefaultWindowColour);
                               }
                               const bool onOutline =
                                   x == c.X1 || x == c.X2 - 1 || y == c.Y1 || y == c.Y2 - 1;
@@ -148,20 +147,20 @@ TEST(Rectangle, EmptyAndInvertedBlocksSetNothing) {
   for (const auto& call : calls) {
     SCOPED_TRACE(::testing::Message() << "Rectangle(" << call.X1 << ", " << call.Y1 << ", "
                                       << call.X2 << ", " << call.Y2 << ")");
-    TCanvas canvas(Side, Side, Background);
+    TCanvas canvas(Side, Side, DefaultWindowColour);
     canvas.Pen.Color = Red;
     canvas.Brush.Color = Blue;
     canvas.Rectangle(call.X1, call.Y1, call.X2, call.Y2);
-    EXPECT_EQ(
-        FirstDifference(canvas, [](std::int32_t, std::int32_t) { return PixelOf(Background); }),
-        "");
+    EXPECT_EQ(FirstDifference(
+                  canvas, [](std::int32_t, std::int32_t) { return PixelOf(DefaultWindowColour); }),
+              "");
     EXPECT_TRUE(canvas.Damage().IsEmpty());
     EXPECT_EQ(canvas.RectangleCount(), 1u);
   }
 }
 
 TEST(Rectangle, ALaterBlockDrawsOverAnEarlierOne) {
-  TCanvas canvas(8, 8, Background);
+  TCanvas canvas(8, 8, DefaultWindowColour);
   canvas.Pen.Color = clBlack;
   canvas.Brush.Color = clBlack;
   canvas.Rectangle(0, 0, 4, 4);
@@ -183,7 +182,7 @@ TEST(Rectangle, ALaterBlockDrawsOverAnEarlierOne) {
 // A fresh canvas draws in a black pen and a white brush; each block takes the colours in force at
 // its call, however often they were set, and they stay until set again.
 TEST(CanvasDrawnOn, OnlyOnceARectangleSetsAPixel) {
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   EXPECT_FALSE(canvas.IsDrawnOn());
   canvas.Rectangle(5, 5, 5, 9);            // empty
   canvas.Rectangle(Side, 0, Side + 4, 4);  // wholly off the surface
@@ -194,7 +193,7 @@ TEST(CanvasDrawnOn, OnlyOnceARectangleSetsAPixel) {
 }
 
 TEST(CanvasColours, EachBlockTakesTheColoursLastSetBeforeIt) {
-  TCanvas canvas(9, 4, Background);
+  TCanvas canvas(9, 4, DefaultWindowColour);
   canvas.Rectangle(0, 0, 3, 3);
   canvas.Pen.Color = Red;
   canvas.Brush.Color = clWhite;
@@ -217,7 +216,7 @@ std::vector<PixelRect> BlocksOf(const Damage& damage) {
 }
 
 TEST(CanvasDamage, ListsEveryBlockDrawnSinceTheLastClearAsClippedAndTheirBoundingBox) {
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   canvas.Pen.Color = clBlack;
   canvas.Brush.Color = clBlack;
   canvas.Rectangle(10, 20, 35, 45);
@@ -237,7 +236,7 @@ TEST(CanvasDamage, ListsEveryBlockDrawnSinceTheLastClearAsClippedAndTheirBoundin
 }
 
 TEST(CanvasDamage, StaysEmptyWhenNothingOnTheSurfaceWasDrawn) {
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   EXPECT_TRUE(canvas.Damage().IsEmpty());
   canvas.Rectangle(450, 0, 475, 25);
   canvas.Rectangle(-25, -25, 0, 0);
@@ -325,7 +324,7 @@ std::vector<Pixel> PictureOf(const TCanvas& canvas) {
 }
 
 TEST(CanvasStore, TakesThePictureAndIsDrawnOnFromThenOn) {
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   canvas.Pen.Color = Red;
   canvas.Rectangle(10, 10, 60, 60);
   const auto before = PictureOf(canvas);
@@ -343,7 +342,7 @@ TEST(CanvasStore, TakesThePictureAndIsDrawnOnFromThenOn) {
 }
 
 TEST(CanvasStore, IsToldBeforeEachChangeWhileThePixelsStillShowThePreviousPicture) {
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   auto store = std::make_unique<RecordingStore>(canvas.Pixels().size());
   auto& memory = *store;
   canvas.MovePixelsInto(std::move(store));
@@ -362,7 +361,7 @@ TEST(CanvasStore, IsToldBeforeEachChangeWhileThePixelsStillShowThePreviousPictur
 }
 
 TEST(CanvasStore, OfTheWrongSizeIsRefusedAndThePictureStays) {
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   canvas.Rectangle(10, 10, 20, 20);
   const auto before = PictureOf(canvas);
   EXPECT_THROW(canvas.MovePixelsInto(std::make_unique<RecordingStore>(before.size() - 1)),
@@ -373,7 +372,7 @@ TEST(CanvasStore, OfTheWrongSizeIsRefusedAndThePictureStays) {
 }
 
 TEST(CanvasRecording, CountsAndLogsEveryCallAsMadeVisibleOrNot) {
-  TCanvas canvas(Side, Side, Background);
+  TCanvas canvas(Side, Side, DefaultWindowColour);
   std::vector<RectangleCall> log;
   canvas.Rectangle(1, 1, 2, 2);  // before recording: counted, not logged
   canvas.RecordInto(&log);

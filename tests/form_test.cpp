@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "board/Turn.h"
 #include "platform/Application.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/support/ProbeForm.h"
 #include "tests/support/RectContains.h"
-#include "tests/support/Schedules.h"
 
 namespace ringwave {
 namespace {
@@ -42,7 +42,7 @@ class FormTest : public ::testing::Test {
     };
   }
 
-  HeadlessBackend backend;
+  headless::HeadlessBackend backend;
   TApplication application{backend};
   std::vector<std::string> handlersRun;
 };
@@ -140,6 +140,48 @@ TEST_F(FormTest, Form1CreatesItsComponentsInOrderAndBindsThemToItsFields) {
   }
 }
 
+// Three buttons created out of their tab order, two of them with the same TabOrder, and two paint
+// boxes.
+class TTabOrderForm : public TPublishedForm<TTabOrderForm> {
+ public:
+  explicit TTabOrderForm(TApplication& owner);
+  TButton* Last = nullptr;
+  TButton* First = nullptr;
+  TButton* AlsoLast = nullptr;
+  TPaintBox* Top = nullptr;
+  TPaintBox* Bottom = nullptr;
+};
+
+constexpr std::array TabOrderComponents{
+    ComponentDescription{.Class = ComponentClass::Button, .Name = "Last", .TabOrder = 2},
+    ComponentDescription{.Class = ComponentClass::PaintBox, .Name = "Top", .Width = 4, .Height = 4},
+    ComponentDescription{.Class = ComponentClass::Button, .Name = "First", .TabOrder = 0},
+    ComponentDescription{.Class = ComponentClass::Button, .Name = "AlsoLast", .TabOrder = 2},
+    ComponentDescription{
+        .Class = ComponentClass::PaintBox, .Name = "Bottom", .Width = 4, .Height = 4},
+};
+constexpr FormDescription TabOrderDescription{.Components = TabOrderComponents};
+constexpr std::array<Published<TTabOrderForm>::FieldEntry, 5> TabOrderFields{{
+    {"Last", &TTabOrderForm::Last},
+    {"First", &TTabOrderForm::First},
+    {"AlsoLast", &TTabOrderForm::AlsoLast},
+    {"Top", &TTabOrderForm::Top},
+    {"Bottom", &TTabOrderForm::Bottom},
+}};
+constexpr Published<TTabOrderForm> TabOrderMembers{.Fields = TabOrderFields, .Methods = {}};
+
+TTabOrderForm::TTabOrderForm(TApplication& owner)
+    : TPublishedForm(owner, "TTabOrderForm", &TabOrderDescription, TabOrderMembers) {}
+
+// What every backend shows the form's controls by: the buttons by TabOrder, in creation order
+// among equals, and the paint boxes in creation order.
+TEST_F(FormTest, OffersItsButtonsInTabOrderAndItsPaintBoxesInCreationOrder) {
+  const auto& form = application.CreateForm<TTabOrderForm>();
+  EXPECT_EQ(form.ButtonsInTabOrder(),
+            (std::vector<TButton*>{form.First, form.Last, form.AlsoLast}));
+  EXPECT_EQ(form.PaintBoxes(), (std::vector<TPaintBox*>{form.Top, form.Bottom}));
+}
+
 TEST_F(FormTest, Form1BindsItsHandlersByName) {
   auto& form = application.CreateForm<TForm1>();
   EXPECT_EQ(form.Button1->OnClick.Name(), "Button1Click");
@@ -164,7 +206,7 @@ TEST_F(FormTest, Form1RunsNothingAndShowsOnlyTheBackgroundBeforeAPress) {
   EXPECT_TRUE(handlersRun.empty());
   EXPECT_EQ(form.PaintBox1->Canvas.RectangleCount(), 0u);
   EXPECT_EQ(backend.RepaintRequests(), 0u);
-  const auto background = PixelOf(HeadlessBackend::WindowBackground);
+  const auto background = PixelOf(DefaultWindowColour);
   const auto pixels = form.PaintBox1->Canvas.Pixels();
   EXPECT_TRUE(
       std::all_of(pixels.begin(), pixels.end(), [&](Pixel pixel) { return pixel == background; }));
@@ -194,7 +236,7 @@ TEST_F(FormTest, EachBeatRepaintsTheBlocksItChanged) {
   std::vector<Pixel> before(canvas.Pixels().begin(), canvas.Pixels().end());
   std::int64_t blockArea = 0;
   std::int64_t boxArea = 0;
-  for (int beat = 1; beat <= testing::BeatsInATurn; ++beat) {
+  for (int beat = 1; beat <= BeatsInATurn; ++beat) {
     const auto requests = backend.RepaintRequests();
     backend.ServeBeat();
     const Damage& repaint = backend.LastRepaint();
@@ -268,7 +310,7 @@ TEST_F(FormTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
 // The report names the handler by the name it was bound under, though the string that name was
 // built in has gone; long enough to live on the heap, where the sanitizer build sees a freed read.
 TEST(HandlerName, BelongsToTheHandler) {
-  HeadlessBackend backend;
+  headless::HeadlessBackend backend;
   TApplication application(backend);
   TTimer timer("Timer", application.Clock());
   timer.SetInterval(1);
@@ -297,23 +339,23 @@ TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
     if (beat == 1) self.PaintBox1->Canvas.Rectangle(500, 500, 510, 510);
     if (beat == 5) self.Timer1->SetEnabled(false);
   };
-  EXPECT_EQ(surface.Picture, PictureState::Empty);
+  EXPECT_EQ(surface.Shows, PictureState::Empty);
   EXPECT_EQ(surface.AccessibleDescription(), "empty");
 
   form.Button1->Click();
   backend.ServeBeat();
-  EXPECT_EQ(surface.Picture, PictureState::Empty);
+  EXPECT_EQ(surface.Shows, PictureState::Empty);
   EXPECT_TRUE(backend.PictureChanges().empty());
   backend.ServeBeat();
-  EXPECT_EQ(surface.Picture, PictureState::Moving);
+  EXPECT_EQ(surface.Shows, PictureState::Moving);
   EXPECT_EQ(surface.AccessibleDescription(), "a 9 by 9 board whose squares slide ring by ring");
   backend.ServeBeats(3);
-  EXPECT_EQ(surface.Picture, PictureState::Still);
+  EXPECT_EQ(surface.Shows, PictureState::Still);
   EXPECT_EQ(surface.AccessibleDescription(), "a 9 by 9 board, standing still");
   EXPECT_EQ(backend.PictureChanges(),
             (std::vector<PictureState>{PictureState::Moving, PictureState::Still}));
   form.Button1->Click();
-  EXPECT_EQ(surface.Picture, PictureState::Moving);
+  EXPECT_EQ(surface.Shows, PictureState::Moving);
 }
 
 // Form1: a press starts the animation, which then moves without end; a turn of beats says
@@ -321,13 +363,13 @@ TEST_F(FormTest, APaintBoxPictureIsEmptyUntilDrawnOnAndMovesWhileATimerRuns) {
 TEST_F(FormTest, Form1PictureMovesFromThePressOnAndIsToldSoOnce) {
   auto& form = application.CreateForm<TForm1>();
   backend.ServeBeats(10);
-  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Empty);
+  EXPECT_EQ(form.PaintBox1->Shows, PictureState::Empty);
   form.Button1->Click();
-  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
-  backend.ServeBeats(testing::BeatsInATurn);
+  EXPECT_EQ(form.PaintBox1->Shows, PictureState::Moving);
+  backend.ServeBeats(BeatsInATurn);
   form.Button1->Click();
-  backend.ServeBeats(testing::BeatsInATurn);
-  EXPECT_EQ(form.PaintBox1->Picture, PictureState::Moving);
+  backend.ServeBeats(BeatsInATurn);
+  EXPECT_EQ(form.PaintBox1->Shows, PictureState::Moving);
   EXPECT_EQ(backend.PictureChanges(), std::vector<PictureState>{PictureState::Moving});
 }
 

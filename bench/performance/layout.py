@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""Form1's geometry, the beat rate and the web page's window background, as the program has them: printed by the build's
-bench/ringwave-layout from the program's own description of Form1, never written again here."""
+"""Form1's geometry, the beat rate, the beats in a turn and the web page's window background, as the
+program has them: printed by the build's bench/ringwave-layout from the program's own description
+of Form1 and its board, never written again here."""
 
 import json
 import subprocess
@@ -18,13 +19,27 @@ class Layout:
     paint_box: dict
     button: dict
     beats_per_second: int
+    beats_in_a_turn: int
     # The form's background on the web page, as a CSS colour.
-    button_face: str
+    window_colour: str
+    # The bench/ringwave-layout that printed it, which also reads geometry lines.
+    program: str = ""
     # Device pixels to one of the form's own on the screen measured on.
     scale: float = 1.0
 
     def scaled(self, scale):
         return replace(self, scale=scale)
+
+    def geometry(self, line):
+        """The window geometry of a geometry line (platform/WindowGeometry.h), read by the program's
+        own parser: {"window": box, "client": box, "dpi": DPI}, each box by left, top, width and
+        height."""
+        try:
+            read = subprocess.run([self.program, "--geometry", line.strip()], check=True,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            return json.loads(read.stdout)
+        except (OSError, subprocess.CalledProcessError, ValueError) as failure:
+            raise Failure(f"no geometry line but {line!r}") from failure
 
     def _device(self, x, y):
         return round(x * self.scale), round(y * self.scale)
@@ -54,4 +69,5 @@ def read_layout(program):
         raise Failure(f"cannot read Form1's layout from {program}: {failure}") from failure
     form = printed["form"]
     return Layout(form["left"], form["top"], form["width"], form["height"], printed["paint_box"],
-                  printed["button"], printed["beats_per_second"], printed["button_face"])
+                  printed["button"], printed["beats_per_second"], printed["beats_in_a_turn"],
+                  printed["window_colour"], program)

@@ -57,7 +57,7 @@ def start(program, server, layout):
                 time.monotonic() - began
         window = server.mapped_window_of(process.pid, deadline, unmanaged=bool(program.launcher))
         if program.launcher:
-            program.client_offset = reported_client_offset(program, process, deadline)
+            program.client_offset = reported_client_offset(program, process, deadline, layout)
         # Unpainted, the window shows the black root beneath it.
         dx, dy = program.client_offset
         while any(server.pixel(window, x + dx, y + dy) == 0 for x, y in layout.painted_pixels):
@@ -71,10 +71,9 @@ def start(program, server, layout):
     return process, window, time.monotonic() - began
 
 
-def reported_client_offset(program, process, deadline):
+def reported_client_offset(program, process, deadline, layout):
     """Where the client area lies in the window, from the geometry line the program writes under
-    Wine, in the one form platform/WindowGeometry.h states:
-    "window LEFT TOP WIDTH HEIGHT client LEFT TOP WIDTH HEIGHT dpi DPI"."""
+    Wine (platform/WindowGeometry.h), which the build's own parser reads."""
     line = b""
     while not line.endswith(b"\n"):
         if time.monotonic() > deadline or not select.select([process.stdout], [], [], 0.1)[0]:
@@ -85,10 +84,12 @@ def reported_client_offset(program, process, deadline):
         if not chunk:
             raise Failure(f"{program.name} ended before reporting its geometry")
         line += chunk
-    words = line.split()
-    if len(words) != 12 or words[0] != b"window" or words[5] != b"client" or words[10] != b"dpi":
-        raise Failure(f"{program.name} reported no geometry but {line!r}")
-    return int(words[6]) - int(words[1]), int(words[7]) - int(words[2])
+    try:
+        geometry = layout.geometry(line.decode(errors="replace"))
+    except Failure as failure:
+        raise Failure(f"{program.name} reported {failure}") from failure
+    window, client = geometry["window"], geometry["client"]
+    return client["left"] - window["left"], client["top"] - window["top"]
 
 
 def stop(program, process, window, server):

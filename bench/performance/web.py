@@ -160,7 +160,7 @@ def write_floor(folder, layout):
     with open(FLOOR_TEMPLATE, encoding="utf-8") as template:
         page = string.Template(template.read()).substitute(
             form_width=layout.client_width, form_height=layout.client_height,
-            button_face=layout.button_face, beats_per_second=layout.beats_per_second,
+            window_colour=layout.window_colour, beats_per_second=layout.beats_per_second,
             box_left=box["left"], box_top=box["top"], box_width=box["width"],
             box_height=box["height"], button_left=button["left"], button_top=button["top"],
             button_width=button["width"], button_height=button["height"])

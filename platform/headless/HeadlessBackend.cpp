@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/headless/HeadlessBackend.h"
 
-namespace ringwave {
+namespace ringwave::headless {
 
 HeadlessBackend::HeadlessBackend(ServiceOrder order) : order_(order) {}
 
@@ -37,4 +37,4 @@ void HeadlessBackend::WakeAt(BeatClock& clock, std::optional<std::int64_t> deadl
   wakeNs_ = deadlineNs;
 }
 
-}  // namespace ringwave
+}  // namespace ringwave::headless

@@ -9,15 +9,12 @@
 #include "platform/Backend.h"
 #include "platform/Controls.h"
 
-namespace ringwave {
+namespace ringwave::headless {
 
 // No display and a virtual clock that steps by whole beats and never sleeps: the program's own
 // window class and board code run here exactly as on the screen, only faster and repeatably.
 class HeadlessBackend final : public Backend, private ClockSource {
  public:
-  // The window background a paint box shows before anything is drawn: Windows' button face.
-  static constexpr TColor WindowBackground = ButtonFaceColour;
-
   // Tests and tools pass another order to run its schedule.
   explicit HeadlessBackend(ServiceOrder order = ProgramOrder);
 
@@ -30,18 +27,19 @@ class HeadlessBackend final : public Backend, private ClockSource {
   const std::vector<std::string>& Errors() const { return errors_; }
   std::uint64_t RepaintRequests() const { return repaintRequests_; }
   const Damage& LastRepaint() const { return lastRepaint_; }
-  // A paint box's Picture each time the application said it changed.
+  // What a paint box Shows each time the application said it changed.
   const std::vector<PictureState>& PictureChanges() const { return pictureChanges_; }
 
   ClockSource& Clock() override { return *this; }
   ServiceOrder Order() const override { return order_; }
-  TColor WindowColour() const override { return WindowBackground; }
+  // What a paint box shows before anything is drawn: Windows' button face.
+  TColor WindowColour() const override { return DefaultWindowColour; }
   void Show(TForm& form) override;
   // Serves beats until Quit, or until no timer runs, since then nothing can happen any more.
   void RunLoop() override;
   void Quit() override { quitRequested_ = true; }
   void Repaint(TPaintBox& box, const Damage& damage) override;
-  void PictureChanged(TPaintBox& box) override { pictureChanges_.push_back(box.Picture); }
+  void PictureChanged(TPaintBox& box) override { pictureChanges_.push_back(box.Shows); }
   // Keeps the message, for tests to read.
   void ReportError(std::string_view message) override;
 
@@ -61,4 +59,4 @@ class HeadlessBackend final : public Backend, private ClockSource {
   std::vector<PictureState> pictureChanges_;
 };
 
-}  // namespace ringwave
+}  // namespace ringwave::headless

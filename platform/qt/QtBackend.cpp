@@ -75,25 +75,20 @@ void QtBackend::Show(TForm& form) {
   window->setWindowTitle(QString::fromStdString(form.Caption));
   window->setGeometry(form.Left, form.Top, form.ClientWidth, form.ClientHeight);
   QPushButton* firstInTabOrder = nullptr;
-  std::int32_t firstTabOrder = 0;
-  for (const auto& component : form.Components()) {
-    if (auto* button = dynamic_cast<TButton*>(component.get())) {
-      auto* widget = new QPushButton(QString::fromStdString(button->Caption), window);
-      widget->setGeometry(button->Left, button->Top, button->Width, button->Height);
-      // Enter presses a focused button, as Space does.
-      widget->setAutoDefault(true);
-      // The connection goes with the widget, before the button it calls.
-      QObject::connect(widget, &QPushButton::clicked, [button] { button->Click(); });
-      if (firstInTabOrder == nullptr || button->TabOrder < firstTabOrder) {
-        firstInTabOrder = widget;
-        firstTabOrder = button->TabOrder;
-      }
-      shown.widgets[component.get()] = widget;
-    } else if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
-      auto* widget = new PaintBoxWidget(*box, window);
-      widget->setGeometry(box->Left, box->Top, box->Width, box->Height);
-      shown.widgets[component.get()] = widget;
-    }
+  for (TButton* button : form.ButtonsInTabOrder()) {
+    auto* widget = new QPushButton(QString::fromStdString(button->Caption), window);
+    widget->setGeometry(button->Left, button->Top, button->Width, button->Height);
+    // Enter presses a focused button, as Space does.
+    widget->setAutoDefault(true);
+    // The connection goes with the widget, before the button it calls.
+    QObject::connect(widget, &QPushButton::clicked, [button] { button->Click(); });
+    if (firstInTabOrder == nullptr) firstInTabOrder = widget;
+    shown.widgets[button] = widget;
+  }
+  for (TPaintBox* box : form.PaintBoxes()) {
+    auto* widget = new PaintBoxWidget(*box, window);
+    widget->setGeometry(box->Left, box->Top, box->Width, box->Height);
+    shown.widgets[box] = widget;
   }
   if (firstInTabOrder != nullptr) firstInTabOrder->setFocus();
   window->show();

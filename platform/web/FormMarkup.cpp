@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/web/FormMarkup.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "platform/Controls.h"
 
@@ -63,43 +61,30 @@ std::string FormMarkup(const TForm& form, TColor background, Readiness readiness
                        "\" style=\"--width: " + width + "; --height: " + height +
                        "; background: " + CssColour(background) + "\">\n";
   bool saidStarting = false;
-  for (const auto& component : form.Components()) {
-    if (const auto* box = dynamic_cast<const TPaintBox*>(component.get())) {
-      const std::string id = Escaped(box->Name());
-      // The description is the canvas's fallback content, never drawn, and hidden from assistive
-      // technology but as the canvas's description, so that it is read once; a change of it is
-      // told as the canvas's description changing, as on the desktop.
-      markup += "<canvas id=\"" + id + "\" role=\"img\" aria-label=\"" + id +
-                "\" aria-describedby=\"" + id + "Description\" width=\"" +
-                std::to_string(box->Canvas.Width()) + "\" height=\"" +
-                std::to_string(box->Canvas.Height()) + "\" style=\"" + Place(*box) +
-                "\"><span id=\"" + id + "Description\" aria-hidden=\"true\">" +
-                Escaped(box->AccessibleDescription()) + "</span></canvas>\n";
-      if (starting && !saidStarting) {
-        markup += "<p class=\"ringwave-starting\" role=\"status\" style=\"" + Place(*box) +
-                  "\">ringwave is starting\xE2\x80\xA6</p>\n";
-        saidStarting = true;
-      }
+  for (const TPaintBox* box : form.PaintBoxes()) {
+    const std::string id = Escaped(box->Name());
+    // The description is the canvas's fallback content, never drawn, and hidden from assistive
+    // technology but as the canvas's description, so that it is read once; a change of it is told
+    // as the canvas's description changing, as on the desktop.
+    markup += "<canvas id=\"" + id + "\" role=\"img\" aria-label=\"" + id +
+              "\" aria-describedby=\"" + id + "Description\" width=\"" +
+              std::to_string(box->Canvas.Width()) + "\" height=\"" +
+              std::to_string(box->Canvas.Height()) + "\" style=\"" + Place(*box) +
+              "\"><span id=\"" + id + "Description\" aria-hidden=\"true\">" +
+              Escaped(box->AccessibleDescription()) + "</span></canvas>\n";
+    if (starting && !saidStarting) {
+      markup += "<p class=\"ringwave-starting\" role=\"status\" style=\"" + Place(*box) +
+                "\">ringwave is starting\xE2\x80\xA6</p>\n";
+      saidStarting = true;
     }
   }
-  for (const TButton* button : ButtonsInTabOrder(form)) {
+  for (const TButton* button : form.ButtonsInTabOrder()) {
     markup += "<button id=\"" + Escaped(button->Name()) + "\" type=\"button\" style=\"" +
               Place(*button) + "\"" + (starting ? " disabled" : "") + ">" +
               Escaped(button->Caption) + "</button>\n";
   }
   markup += "</div>\n</div>\n";
   return markup;
-}
-
-std::vector<TButton*> ButtonsInTabOrder(const TForm& form) {
-  std::vector<TButton*> buttons;
-  for (const auto& component : form.Components()) {
-    if (auto* button = dynamic_cast<TButton*>(component.get())) buttons.push_back(button);
-  }
-  std::stable_sort(buttons.begin(), buttons.end(), [](const TButton* first, const TButton* second) {
-    return first->TabOrder < second->TabOrder;
-  });
-  return buttons;
 }
 
 }  // namespace ringwave::web

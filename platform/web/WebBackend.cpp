@@ -142,22 +142,20 @@ void WebBackend::Show(TForm& form) {
   ringwave_show_form(form.Name().c_str(),
                      FormMarkup(form, WindowColour(), Readiness::Running).c_str(),
                      form.Caption.c_str());
-  for (const auto& component : form.Components()) {
-    if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
-      auto& view = *state.paintBoxes.emplace_back(std::make_unique<PaintBoxView>(*this, *box));
-      view.PageHidden = ringwave_make_canvas(box->Name().c_str(), &view);
-      PictureChanged(*box);
-      // The observer reports the device's pixels exactly once the page is laid out; until then the
-      // device pixel ratio tells.
-      const double ratio = emscripten_get_device_pixel_ratio();
-      double cssWidth = 0;
-      double cssHeight = 0;
-      emscripten_get_element_css_size(Selector(*box).c_str(), &cssWidth, &cssHeight);
-      view.Resize(static_cast<std::int32_t>(std::lround(cssWidth * ratio)),
-                  static_cast<std::int32_t>(std::lround(cssHeight * ratio)));
-    }
+  for (TPaintBox* box : form.PaintBoxes()) {
+    auto& view = *state.paintBoxes.emplace_back(std::make_unique<PaintBoxView>(*this, *box));
+    view.PageHidden = ringwave_make_canvas(box->Name().c_str(), &view);
+    PictureChanged(*box);
+    // The observer reports the device's pixels exactly once the page is laid out; until then the
+    // device pixel ratio tells.
+    const double ratio = emscripten_get_device_pixel_ratio();
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size(Selector(*box).c_str(), &cssWidth, &cssHeight);
+    view.Resize(static_cast<std::int32_t>(std::lround(cssWidth * ratio)),
+                static_cast<std::int32_t>(std::lround(cssHeight * ratio)));
   }
-  const std::vector<TButton*> tabOrder = ButtonsInTabOrder(form);
+  const std::vector<TButton*> tabOrder = form.ButtonsInTabOrder();
   for (TButton* button : tabOrder) {
     auto& view = *state.buttons.emplace_back(std::make_unique<ButtonView>(state, *button));
     emscripten_set_click_callback(Selector(*button).c_str(), &view, EM_FALSE, &State::Clicked);

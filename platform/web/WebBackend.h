@@ -20,9 +20,7 @@ class WebBackend final : public Backend {
   WebBackend& operator=(const WebBackend&) = delete;
 
   // Windows' button face, as on the desktop; the page's box for the form has it too.
-  static constexpr TColor WindowBackground = ButtonFaceColour;
-
-  TColor WindowColour() const override { return WindowBackground; }
+  TColor WindowColour() const override { return DefaultWindowColour; }
   ClockSource& Clock() override;
   // Takes over the form's window that the page shows while the module starts (FormMarkup.h), its
   // buttons made ready, or puts the window on a page that has none; gives the first button the
@@ -38,9 +36,10 @@ class WebBackend final : public Backend {
   // The canvas is an image (role img) labelled with the paint box's name; its description is the
   // text of its fallback content, which this brings up to date.
   void PictureChanged(TPaintBox& box) override;
-  // Writes the message to the console as an error and shows it on the page over the window's
-  // bottom, as a desktop's error dialog comes over its window, one report at a time (a handler that
-  // failed on every beat would add 64 a second); errors meanwhile go to the console only.
+  // Shows the message on the page over the window's bottom, as a desktop's error dialog comes over
+  // its window, one report at a time (a handler that failed on every beat would add 64 a second);
+  // while one is shown, a new one is not. The console has every error already: the line on standard
+  // error, which the page writes to the console as an error.
   void ReportError(std::string_view message) override;
 
   struct State;

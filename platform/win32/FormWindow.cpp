@@ -7,7 +7,6 @@
 #include <commctrl.h>
 // clang-format on
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "platform/win32/Dpi.h"
@@ -56,26 +55,23 @@ FormWindow::~FormWindow() {
 }
 
 void FormWindow::CreateControls(HINSTANCE instance) {
-  for (const auto& component : form_.Components()) {
-    if (auto* button = dynamic_cast<TButton*>(component.get())) {
-      const auto id =
-          static_cast<std::intptr_t>(FirstControlId) + static_cast<std::intptr_t>(buttons_.size());
-      HWND control = CreateWindowExW(
-          0, WC_BUTTONW, Utf16(button->Caption).c_str(),
-          WS_CHILD | WS_VISIBLE | WS_TABSTOP | (buttons_.empty() ? BS_DEFPUSHBUTTON : 0), 0, 0,
-          button->Width, button->Height, window_, reinterpret_cast<HMENU>(id), instance, nullptr);
-      if (control == nullptr) throw std::runtime_error("cannot create " + button->Name());
-      buttons_.push_back({button, control});
-    } else if (auto* box = dynamic_cast<TPaintBox*>(component.get())) {
-      paintBoxes_[box] = std::make_unique<PaintBoxView>(*box, window_, instance);
-    }
+  // Created in tab order, so that their ids follow it and the first is the default push button.
+  for (TButton* button : form_.ButtonsInTabOrder()) {
+    const auto id =
+        static_cast<std::intptr_t>(FirstControlId) + static_cast<std::intptr_t>(buttons_.size());
+    HWND control = CreateWindowExW(
+        0, WC_BUTTONW, Utf16(button->Caption).c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (buttons_.empty() ? BS_DEFPUSHBUTTON : 0), 0, 0,
+        button->Width, button->Height, window_, reinterpret_cast<HMENU>(id), instance, nullptr);
+    if (control == nullptr) throw std::runtime_error("cannot create " + button->Name());
+    buttons_.push_back({button, control});
   }
-  // Tab order is creation order among the tab stops; the lowest TabOrder goes first.
-  std::ranges::stable_sort(buttons_, {},
-                           [](const ButtonView& view) { return view.Button->TabOrder; });
+  for (TPaintBox* box : form_.PaintBoxes()) {
+    paintBoxes_[box] = std::make_unique<PaintBoxView>(*box, window_, instance);
+  }
+  // The dialog manager takes the tab order from the z-order: the first button on top, each of the
+  // others below the one before it.
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    SetWindowLongPtrW(buttons_[i].Window, GWLP_ID,
-                      static_cast<LONG_PTR>(FirstControlId) + static_cast<LONG_PTR>(i));
     SetWindowPos(buttons_[i].Window, i == 0 ? HWND_TOP : buttons_[i - 1].Window, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
@@ -187,7 +183,7 @@ void FormWindow::Layout() {
 
 void FormWindow::Describe(const TPaintBox& box) {
   const auto found = paintBoxes_.find(&box);
-  if (found != paintBoxes_.end()) found->second->Describe(box.Picture);
+  if (found != paintBoxes_.end()) found->second->Describe(box.Shows);
 }
 
 void FormWindow::Repaint(const TPaintBox& box, const Damage& damage) {

@@ -38,7 +38,7 @@ class FormWindow {
 
   // Has Windows paint what changed on one of the form's paint boxes.
   void Repaint(const TPaintBox& box, const Damage& damage);
-  // Has one of the form's paint boxes describe its Picture anew.
+  // Has one of the form's paint boxes describe what it Shows anew.
   void Describe(const TPaintBox& box);
   // Tab, Enter, Escape and Space as a dialog box handles them; true when the message was one.
   bool HandleDialogKey(MSG& message) const;

@@ -16,7 +16,7 @@ namespace ringwave::testing {
 struct StandaloneBoard {
   static constexpr TColor Background = 0x808080;
 
-  HeadlessBackend platform;
+  headless::HeadlessBackend platform;
   TApplication application{platform};
   TTimer timer1{"Timer1", application.Clock()};
   TTimer timer3{"Timer3", application.Clock()};

@@ -15,6 +15,7 @@
 
 #include "app/Form1.h"
 #include "board/BoardState.h"
+#include "board/Turn.h"
 #include "platform/BeatClock.h"
 #include "platform/Canvas.h"
 #include "platform/Colour.h"
@@ -317,8 +318,14 @@ TEST_P(AnimationUnderOrder, EveryBeatShowsEachRingWhereItWasLastDrawn) {
   EXPECT_EQ(sweepsEnded, SweepsRun);
 }
 
+// The turn that the board states is the one its sweeps take under the program's order, which
+// SweepLengthsAndTicks counts.
+TEST(Animation, ATurnIsFourSweepsUnderTheProgramsOrder) {
+  EXPECT_EQ(BeatsInATurn, testing::ScheduleUnder(Backend::ProgramOrder).TurnBeats());
+}
+
 TEST(Animation, RepeatsEveryTurnFromTheSecondSweepOn) {
-  constexpr std::int64_t Turn = testing::BeatsInATurn;
+  constexpr std::int64_t Turn = BeatsInATurn;
   constexpr std::int64_t TurnsCompared = 8;
   struct Snapshot {
     BoardState State;

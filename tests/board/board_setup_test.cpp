@@ -85,9 +85,8 @@ TEST(BoardSetUp, NothingRunsOrShowsBeforeThePress) {
   EXPECT_FALSE(run.Form().Timer3->Enabled());
   EXPECT_EQ(BoardVariables, BoardState{});
   const auto pixels = run.Canvas().Pixels();
-  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Pixel pixel) {
-    return pixel == PixelOf(HeadlessBackend::WindowBackground);
-  }));
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(),
+                          [](Pixel pixel) { return pixel == PixelOf(DefaultWindowColour); }));
 }
 
 TEST(BoardSetUp, PressPaintsTheWholeBoardAndSetsTheBoardVariables) {
@@ -131,7 +130,7 @@ TEST(BoardSetUp, ClosingWalkLeavesThePictureOfTheTwoPasses) {
   ASSERT_EQ(rectangles.size(), 163u);
 
   // The picture as the two passes left it, drawn again from their recorded rectangles.
-  TCanvas passes(Side, Side, HeadlessBackend::WindowBackground);
+  TCanvas passes(Side, Side, DefaultWindowColour);
   for (std::size_t i = 0; i < 162; ++i) {
     passes.Pen.Color = rectangles[i].Pen;
     passes.Brush.Color = rectangles[i].Brush;

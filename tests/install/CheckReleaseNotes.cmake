@@ -30,7 +30,7 @@ if(NOT changelog_date STREQUAL metainfo_date)
 endif()
 # Filled in with the project's version, and with another one, each template shows that version: so
 # it is the template's placeholder that shows it, not a version written by hand.
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/VersionedText.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/Template.cmake)
 foreach(version IN ITEMS ${VERSION} 98.76.54)
   # template|what its text shows
   set(versioned
@@ -41,7 +41,7 @@ foreach(version IN ITEMS ${VERSION} 98.76.54)
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 name)
     list(GET entry 1 shows)
-    ringwave_versioned_text(${SOURCE_DIR}/${name} ${version} text)
+    ringwave_template_text(${SOURCE_DIR}/${name} text WITHOUT_LICENCE_LINE VERSION ${version})
     string(FIND "${text}" "${shows}" found)
     if(found EQUAL -1)
       message(FATAL_ERROR "${SOURCE_DIR}/${name} filled in with ${version} does not show it: "

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/HeadlessForm1.h"
+#include "board/Turn.h"
 #include "tests/soak/LiveHeap.h"
 #include "tests/support/BoardReading.h"
 #include "tests/support/EnvironmentNumber.h"
-#include "tests/support/Schedules.h"
 
 namespace ringwave {
 namespace {
@@ -34,7 +34,7 @@ constexpr std::int64_t LongestPressGap = 6000;
 // A prime, so that over the run the samples fall on every beat of a full turn.
 constexpr std::int64_t SampleStride = 2003;
 // After the first sweep that follows a press, the picture repeats every full turn of four sweeps.
-constexpr std::int64_t FullTurnBeats = testing::BeatsInATurn;
+constexpr std::int64_t FullTurnBeats = BeatsInATurn;
 constexpr std::int64_t SettleBeats = 2 * FullTurnBeats;
 // The heap is measured from here on: by then every lazily built buffer exists.
 constexpr std::int64_t WarmUpBeats = 20'000;

@@ -48,9 +48,6 @@ constexpr const Schedule& ScheduleUnder(ServiceOrder order) {
   return Schedules.front();
 }
 
-// A full turn of the program's own animation.
-inline constexpr std::int64_t BeatsInATurn = ScheduleUnder(Backend::ProgramOrder).TurnBeats();
-
 // The longest sweep under any order.
 inline constexpr std::int64_t LongestSweepBeats = [] {
   std::int64_t longest = 0;

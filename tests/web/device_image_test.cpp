@@ -11,14 +11,13 @@
 namespace ringwave::web {
 namespace {
 
-constexpr TColor Background = 0xF0F0F0;
 constexpr TColor Red = 0x0000FF;
 constexpr TColor Blue = 0xFF0000;
 
 // A small canvas whose every pixel differs from its neighbours: a red block, a blue one, the
 // background, black and white.
 TCanvas PatternCanvas() {
-  TCanvas canvas(4, 3, Background);
+  TCanvas canvas(4, 3, DefaultWindowColour);
   canvas.Pen.Color = Red;
   canvas.Brush.Color = Red;
   canvas.Rectangle(0, 0, 1, 3);

@@ -3,9 +3,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
-#include <map>
 
 #include "app/Form1Description.h"
 #include "app/Version.h"
@@ -20,16 +20,29 @@ namespace {
 
 constexpr std::string_view ToolName = "ringwave-capture";
 
-// --order takes each order by its name, and by the name it had before (recent, timer1, timer3).
-const std::map<std::string, ServiceOrder> Orders = [] {
-  std::map<std::string, ServiceOrder> orders{
-      {"recent", ServiceOrder::MostRecentlyEnabledFirst},
-      {"timer1", ServiceOrder::CreationOrder},
-      {"timer3", ServiceOrder::ReverseCreationOrder},
-  };
-  for (const auto& [order, name] : ServiceOrderNames) orders.emplace(name, order);
-  return orders;
-}();
+// --order takes each order by its name (ServiceOrderNamed), and by the name it had before.
+constexpr std::array<ServiceOrderName, 3> EarlierOrderNames{{
+    {ServiceOrder::MostRecentlyEnabledFirst, "recent"},
+    {ServiceOrder::CreationOrder, "timer1"},
+    {ServiceOrder::ReverseCreationOrder, "timer3"},
+}};
+
+std::optional<ServiceOrder> OrderNamed(std::string_view name) {
+  if (const auto order = ServiceOrderNamed(name)) return order;
+  for (const auto& earlier : EarlierOrderNames) {
+    if (earlier.Name == name) return earlier.Order;
+  }
+  return std::nullopt;
+}
+
+std::string OrderProblem(const std::string& name) {
+  if (OrderNamed(name)) return {};
+  std::string names;
+  for (const auto& entry : ServiceOrderNames) {
+    names += (names.empty() ? "" : ", ") + std::string(entry.Name);
+  }
+  return "'" + PrintableName(name) + "' is no order: " + names;
+}
 
 constexpr std::string_view Description =
     "Runs ringwave's own window and board code with no display, on a virtual clock of 64 beats a\n"
@@ -249,7 +262,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const EncoderLoo
   CLI::App app{std::string(Description), std::string(ToolName)};
   app.set_version_flag("--version", std::string(ToolName) + " " + std::string(Version));
   app.footer(Footer());
-  app.add_option("--beats", options.Beats, "Beats to serve (default 316, one full turn)")
+  app.add_option("--beats", options.Beats,
+                 "Beats to serve (default " + std::to_string(BeatsInATurn) + ", one full turn)")
       ->type_name("N")
       ->check(Count);
   app.add_option("--press", presses, "Press Button1 after beat B; may be repeated (default 0)")
@@ -259,7 +273,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const EncoderLoo
                  "Which timer a beat serves first: most-recently-enabled-first (default), "
                  "creation-order or reverse-creation-order")
       ->type_name("ORDER")
-      ->check(CLI::IsMember(Orders));
+      ->check(CLI::Validator(OrderProblem, "", "Order"));
   auto* pngOption =
       app.add_option("--png", png, "The paint box after the last beat, as PNG")->type_name("FILE");
   auto* framesOption =
@@ -306,7 +320,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const EncoderLoo
                              " is beyond the last beat, " + std::to_string(options.Beats))};
   }
   if (!presses.empty()) options.Presses = std::move(presses);
-  options.Order = Orders.at(order);
+  options.Order = *OrderNamed(order);
   for (const auto* path :
        {pngOption, framesOption, gifOption, traceOption, iconOption, videoOption}) {
     if (path->count() > 0 && path->as<std::string>().empty()) {

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "board/Turn.h"
 #include "platform/Backend.h"
 #include "tools/capture/VideoFormats.h"
 
@@ -16,7 +17,7 @@ namespace ringwave::capture {
 // What one run of the tool is asked to do. Every number has been checked: Beats, Every and each
 // press lie within 0 to 2147483647, Every is at least 1 and no press comes after the last beat.
 struct CaptureOptions {
-  std::int32_t Beats = 316;
+  std::int32_t Beats = BeatsInATurn;
   // Each is the number of beats served before the press; in ascending order.
   std::vector<std::int32_t> Presses{0};
   ServiceOrder Order = Backend::ProgramOrder;

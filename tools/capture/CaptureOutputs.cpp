@@ -204,7 +204,7 @@ class GifOutput final : public CaptureOutput {
   // All the paint box can show: the window's background before the first press, then the board's
   // black and white.
   static std::array<Pixel, 3> PaletteOf(const CaptureRun& run) {
-    return {PixelOf(run.BackgroundColour()), PixelOf(clBlack), PixelOf(clWhite)};
+    return {PixelOf(run.WindowColour()), PixelOf(clBlack), PixelOf(clWhite)};
   }
 
   std::filesystem::path path_;

@@ -46,7 +46,7 @@ class CaptureRun {
 
   const TCanvas& Canvas() const { return run_.Canvas(); }
   // The window's background, which the paint box shows before the first press.
-  TColor BackgroundColour() const { return run_.Platform().WindowColour(); }
+  TColor WindowColour() const { return run_.Platform().WindowColour(); }
 
  private:
   void HandlerDone(const TNotifyEvent& handler);

@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "board/BoardGeometry.h"
+
 namespace ringwave::capture {
 
 namespace {
 
-constexpr int BoardCells = 9;
 constexpr int IconCells = 8;
 
 }  // namespace

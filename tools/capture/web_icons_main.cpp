@@ -2,8 +2,8 @@
 // ringwave-web-icons DIR: the web app's icons, DIR/ringwave-192.png and DIR/ringwave-512.png, drawn
 // from the pressed board as the desktop icons are (IconSet.h); both written, or neither.
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/Turn.h"
 #include "tests/e2e/support/Image.h"
 #include "tests/support/Schedules.h"
 
@@ -16,7 +17,7 @@ namespace ringwave::e2e {
 // every beat after the press, however long a test watches.
 class ReferenceAnimation {
  public:
-  static constexpr std::int64_t BeatsInATurn = testing::BeatsInATurn;
+  static constexpr std::int64_t BeatsInATurn = ringwave::BeatsInATurn;
 
   // Presses Button1 of a fresh TForm1 and records two turns of beats after the press.
   ReferenceAnimation();

@@ -11,7 +11,6 @@
 namespace ringwave::capture::testing {
 namespace {
 
-using ringwave::testing::BeatsInATurn;
 using ringwave::testing::CaseNameOf;
 using ringwave::testing::ScheduleUnder;
 

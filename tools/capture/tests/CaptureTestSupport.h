@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/Turn.h"
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
 #include "platform/ServiceOrder.h"
@@ -37,9 +38,7 @@ struct ToolRun {
   std::optional<std::int32_t> Press = std::nullopt;  // one press before the first beat
   std::optional<ServiceOrder> Order = std::nullopt;  // the program's own
 
-  std::int32_t BeatsRun() const {
-    return Beats.value_or(static_cast<std::int32_t>(ringwave::testing::BeatsInATurn));
-  }
+  std::int32_t BeatsRun() const { return Beats.value_or(BeatsInATurn); }
   std::int32_t PressBeat() const { return Press.value_or(0); }
   ServiceOrder OrderRun() const { return Order.value_or(Backend::ProgramOrder); }
   std::vector<std::string> Arguments() const;

@@ -20,6 +20,7 @@
 #include "app/Form1Description.h"
 #include "platform/qt/QtBackend.h"
 #include "tests/e2e/support/Image.h"
+#include "tests/e2e/support/ReferenceAnimation.h"
 #include "tests/e2e/support/XConnection.h"
 #include "tests/e2e/support/XvfbSession.h"
 
@@ -35,10 +36,6 @@ qt::QtBackend* Platform = nullptr;
 constexpr int BoardSide = PaintBox1Description.Width;
 // A paint takes milliseconds; the limit is for a busy machine.
 constexpr int PaintLimitMs = 10000;
-
-Image PictureOf(const TCanvas& canvas) {
-  return {canvas.Width(), canvas.Height(), {canvas.Pixels().begin(), canvas.Pixels().end()}};
-}
 
 class PaintCount final : public QObject {
  public:

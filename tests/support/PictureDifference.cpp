@@ -7,15 +7,11 @@
 
 namespace ringwave::testing {
 
-namespace {
-
 std::string Hex(std::uint32_t value) {
   std::ostringstream text;
   text << "0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << value;
   return text.str();
 }
-
-}  // namespace
 
 std::string PictureDifference(std::span<const std::uint32_t> shown,
                               std::span<const std::uint32_t> expected, std::int32_t width) {

@@ -7,6 +7,9 @@
 
 namespace ringwave::testing {
 
+// A pixel or colour as failure messages show it: 0xAARRGGBB.
+std::string Hex(std::uint32_t value);
+
 // Where a picture departs from the expected one, for failure messages: how many pixels differ and
 // the first of them, row by row, with both values; empty when the two are equal. Both hold their
 // pixels row by row, width pixels a row.

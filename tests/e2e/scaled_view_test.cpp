@@ -8,47 +8,33 @@
 #include <QTest>
 #include <QTransform>
 #include <QWidget>
-#include <cstdlib>
 #include <string>
 
 #include "app/Form1.h"
-#include "platform/qt/QtBackend.h"
 #include "tests/e2e/BoardPictures.h"
+#include "tests/e2e/InProcessQt.h"
 #include "tests/e2e/QtScaleFactors.h"
 #include "tests/e2e/support/XConnection.h"
-#include "tests/e2e/support/XvfbSession.h"
 
 namespace ringwave::e2e {
 namespace {
-
-// Made in main, before the one QApplication a process may have.
-XvfbSession* Server = nullptr;
-qt::QtBackend* Platform = nullptr;
 
 // One of the scales whose ratio is no whole number.
 constexpr const QtScale& Scale = QtScales[1];
 // A paint takes milliseconds; the limit is for a busy machine.
 constexpr int PaintLimitMs = 10000;
 
-// Form1 shown scaled on the xcb platform as the program shows it, watched by a second X client. Its
-// beat clock holds after the press (main sets RINGWAVE_HOLD_FIRST_BEAT_MS), so the canvas is the
-// pressed board all the while the test waits for the press's paint.
-class ScaledViewTest : public ::testing::Test {
+// Form1 shown scaled (InProcessForm1). Its beat clock holds after the press (main sets
+// RINGWAVE_HOLD_FIRST_BEAT_MS), so the canvas is the pressed board all the while the test waits for
+// the press's paint.
+class ScaledViewTest : public InProcessForm1 {
  protected:
   void SetUp() override {
-    form = &CreateFreshForm1(application);
-    Platform->Show(*form);
-    window = Platform->NativeWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    box = Platform->NativeWidget(*form->PaintBox1);
+    InProcessForm1::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(box->devicePixelRatioF(), Scale.Ratio);
     ASSERT_TRUE(QTest::qWaitFor([&] { return FaultOnScreen().empty(); }, PaintLimitMs))
         << "the paint box never showed its canvas: " << FaultOnScreen();
-  }
-
-  void TearDown() override {
-    RequireDerivedFormResource = false;
-    BoardVariables = {};
   }
 
   // The paint box's device pixels on the screen, as Qt maps the widget to its window's buffer.
@@ -69,12 +55,6 @@ class ScaledViewTest : public ::testing::Test {
                                       .Height = canvas.Height(),
                                       .Pixel = [&](int x, int y) { return canvas.PixelAt(x, y); }});
   }
-
-  TApplication application{*Platform};
-  XConnection observer{Server->Display()};
-  TForm1* form = nullptr;
-  QWidget* window = nullptr;
-  QWidget* box = nullptr;
 };
 
 // The press's repaint is the first the view is asked for; the screen must show it, by the rule,
@@ -93,17 +73,7 @@ TEST_F(ScaledViewTest, ThePressPaintsThePressedBoardByTheRule) {
 }  // namespace ringwave::e2e
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ringwave::e2e::XvfbSession server;
-  ringwave::e2e::Server = &server;
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("QT_SCALE_FACTOR", ringwave::e2e::Scale.Factor, 1);
-  setenv("XDG_RUNTIME_DIR", server.Scratch().c_str(), 1);
-  for (const auto& [name, value] : ringwave::e2e::HeldFirstBeat()) {
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  ringwave::qt::QtBackend platform(argc, argv);
-  ringwave::e2e::Platform = &platform;
-  return RUN_ALL_TESTS();
+  ringwave::e2e::EnvironmentChanges environment = ringwave::e2e::HeldFirstBeat();
+  environment.emplace_back("QT_SCALE_FACTOR", ringwave::e2e::Scale.Factor);
+  return ringwave::e2e::RunInProcessOnXvfb(argc, argv, environment);
 }

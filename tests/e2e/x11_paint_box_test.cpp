@@ -18,20 +18,15 @@
 
 #include "app/Form1.h"
 #include "app/Form1Description.h"
-#include "platform/qt/QtBackend.h"
+#include "tests/e2e/InProcessQt.h"
 #include "tests/e2e/support/Image.h"
 #include "tests/e2e/support/ReferenceAnimation.h"
 #include "tests/e2e/support/XConnection.h"
-#include "tests/e2e/support/XvfbSession.h"
 
 namespace ringwave::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Made in main, before the one QApplication a process may have.
-XvfbSession* Server = nullptr;
-qt::QtBackend* Platform = nullptr;
 
 constexpr int BoardSide = PaintBox1Description.Width;
 // A paint takes milliseconds; the limit is for a busy machine.
@@ -46,25 +41,16 @@ class PaintCount final : public QObject {
   int Paints = 0;
 };
 
-// Form1 shown on the xcb platform as the program shows it, watched by a second X client.
-class X11PaintBoxTest : public ::testing::Test {
+class X11PaintBoxTest : public InProcessForm1 {
  protected:
   void SetUp() override {
-    form = &CreateFreshForm1(application);
-    Platform->Show(*form);
-    window = Platform->NativeWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    box = Platform->NativeWidget(*form->PaintBox1);
+    InProcessForm1::SetUp();
+    if (HasFatalFailure()) return;
     box->installEventFilter(&paints);
     // The first paint has reached the server once the screen shows the canvas as it stands.
     ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen() == PictureOf(form->PaintBox1->Canvas); },
                                 PaintLimitMs))
         << "the paint box never showed its canvas";
-  }
-
-  void TearDown() override {
-    RequireDerivedFormResource = false;
-    BoardVariables = {};
   }
 
   // What the screen shows of the paint box, as any other client sees it.
@@ -82,7 +68,7 @@ class X11PaintBoxTest : public ::testing::Test {
 
   void Repaint() {
     auto& canvas = form->PaintBox1->Canvas;
-    Platform->Repaint(*form->PaintBox1, canvas.Damage());
+    InProcessPlatform->Repaint(*form->PaintBox1, canvas.Damage());
     canvas.ClearDamage();
   }
 
@@ -94,11 +80,6 @@ class X11PaintBoxTest : public ::testing::Test {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   }
 
-  TApplication application{*Platform};
-  XConnection observer{Server->Display()};
-  TForm1* form = nullptr;
-  QWidget* window = nullptr;
-  QWidget* box = nullptr;
   PaintCount paints;
 };
 
@@ -182,13 +163,5 @@ TEST_F(X11PaintBoxWithoutSharedMemory, ShowsThePictureThroughTheBackingStore) {
 }  // namespace ringwave::e2e
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ringwave::e2e::XvfbSession server;
-  ringwave::e2e::Server = &server;
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("XDG_RUNTIME_DIR", server.Scratch().c_str(), 1);
-  ringwave::qt::QtBackend platform(argc, argv);
-  ringwave::e2e::Platform = &platform;
-  return RUN_ALL_TESTS();
+  return ringwave::e2e::RunInProcessOnXvfb(argc, argv);
 }

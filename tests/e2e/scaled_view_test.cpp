@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Form1.h"
+#include "tests/board/CanvasReading.h"
 #include "tests/e2e/BoardPictures.h"
 #include "tests/e2e/InProcessQt.h"
 #include "tests/e2e/QtScaleFactors.h"
@@ -49,11 +50,7 @@ class ScaledViewTest : public InProcessForm1 {
   // Where the screen departs from the canvas scaled by the rule; empty where it does not.
   std::string FaultOnScreen() const {
     const Image shown = observer.Capture(OnScreenArea());
-    const TCanvas& canvas = form->PaintBox1->Canvas;
-    return testing::ScalingRuleFault(ReaderOf(shown),
-                                     {.Width = canvas.Width(),
-                                      .Height = canvas.Height(),
-                                      .Pixel = [&](int x, int y) { return canvas.PixelAt(x, y); }});
+    return testing::ScalingRuleFault(ReaderOf(shown), testing::ReaderOf(form->PaintBox1->Canvas));
   }
 };
 

@@ -1,18 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 
-namespace ringwave::testing {
+#include "tests/support/PictureDifference.h"
 
-// A picture's size and its pixels, read one by one; pixel(x, y) for x below Width, y below Height.
-struct PictureReader {
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-  std::function<std::uint32_t(std::int32_t x, std::int32_t y)> Pixel;
-};
+namespace ringwave::testing {
 
 // Where a picture shown on a screen departs from a canvas's picture as the one scaling rule lays it
 // out (platform/PictureScale.h), for every tier's scaled screens: each device pixel must be the

@@ -13,6 +13,7 @@
 
 #include "app/Form1.h"
 #include "platform/win32/Win32Backend.h"
+#include "tests/board/CanvasReading.h"
 #include "tests/support/BoardReading.h"
 #include "tests/support/ScalingRule.h"
 #include "tests/windows/LoopWithin.h"
@@ -43,9 +44,7 @@ std::string FaultIn(const std::vector<Pixel>& shown, int side, const TCanvas& ca
       {.Width = side,
        .Height = side,
        .Pixel = [&](int x, int y) { return shown[static_cast<std::size_t>(y * side + x)]; }},
-      {.Width = canvas.Width(), .Height = canvas.Height(), .Pixel = [&](int x, int y) {
-         return canvas.PixelAt(x, y);
-       }});
+      testing::ReaderOf(canvas));
   return fault.empty() ? testing::ReadBoard(canvas.Pixels()).Fault : fault;
 }
 

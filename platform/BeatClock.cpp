@@ -20,7 +20,11 @@ std::int64_t BeatClock::HoldFromEnvironmentNs() {
   const std::string_view text = variable;
   std::int64_t milliseconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
-  if (error != std::errc{} || end != text.data() + text.size() || milliseconds < 0) return 0;
+  constexpr std::int64_t LongestHoldMs = 3'600'000;
+  if (error != std::errc{} || end != text.data() + text.size() || milliseconds < 0 ||
+      milliseconds > LongestHoldMs) {
+    return 0;
+  }
   return milliseconds * 1'000'000;
 }
 

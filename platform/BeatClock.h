@@ -40,8 +40,8 @@ class TimerDispatcher {
 // A clock may hold when it wakes: the grid then starts holdNs after the assignment that woke it, as
 // if every timer had been started then, so that after a press the pressed board stands that long
 // before the first beat. The tests switch it on with RINGWAVE_HOLD_FIRST_BEAT_MS, a whole number of
-// milliseconds, where a screenshot is too slow to see a single beat; the program itself never
-// holds, and any other value of the variable holds nothing.
+// milliseconds up to an hour, where a screenshot is too slow to see a single beat; the program
+// itself never holds, and any other value of the variable holds nothing.
 class BeatClock {
  public:
   static constexpr std::int64_t BeatsPerSecond = 64;
@@ -70,7 +70,8 @@ class BeatClock {
   void Restart(TTimer& timer);
   void Stopped();
 
-  // RINGWAVE_HOLD_FIRST_BEAT_MS in nanoseconds; 0 where it is unset or no whole number.
+  // RINGWAVE_HOLD_FIRST_BEAT_MS in nanoseconds; 0 where it is unset, no whole number or more than
+  // an hour.
   static std::int64_t HoldFromEnvironmentNs();
 
  private:

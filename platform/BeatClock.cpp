@@ -2,11 +2,29 @@
 #include "platform/BeatClock.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
 
 namespace ringwave {
 
-BeatClock::BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order)
-    : source_(source), dispatcher_(dispatcher), order_(order) {}
+BeatClock::BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order,
+                     std::int64_t holdNs)
+    : source_(source), dispatcher_(dispatcher), order_(order), holdNs_(holdNs) {}
+
+std::int64_t BeatClock::HoldFromEnvironmentNs() {
+  const char* variable = std::getenv("RINGWAVE_HOLD_FIRST_BEAT_MS");
+  if (variable == nullptr) return 0;
+  const std::string_view text = variable;
+  std::int64_t milliseconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+  constexpr std::int64_t LongestHoldMs = 3'600'000;
+  if (error != std::errc{} || end != text.data() + text.size() || milliseconds < 0 ||
+      milliseconds > LongestHoldMs) {
+    return 0;
+  }
+  return milliseconds * 1'000'000;
+}
 
 BeatClock::~BeatClock() {
   source_.WakeAt(*this, std::nullopt);
@@ -33,10 +51,11 @@ BeatClock::Schedule& BeatClock::ScheduleOf(const TTimer& timer) {
 }
 
 std::int64_t BeatClock::AssignmentTimeNs() const {
-  return servingDeadlineNs_ ? *servingDeadlineNs_ : source_.NowNs();
+  return servingDeadlineNs_ ? *servingDeadlineNs_ : std::max(source_.NowNs(), heldUntilNs_);
 }
 
 void BeatClock::Restart(TTimer& timer, std::int64_t periodNs) {
+  if (asleep_) heldUntilNs_ = source_.NowNs() + holdNs_;
   const auto now = AssignmentTimeNs();
   Schedule& entry = ScheduleOf(timer);
   entry.Ticking = true;

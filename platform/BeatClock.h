@@ -36,12 +36,19 @@ class TimerDispatcher {
 // PeriodNs apart, so the rate never drifts. A late wake-up serves only the latest deadline that has
 // passed: missed beats merge, and each timer has at most one tick waiting. With no timer running
 // the clock sleeps, and the grid starts afresh from the assignment that wakes it.
+//
+// A clock may hold when it wakes: the grid then starts holdNs after the assignment that woke it, as
+// if every timer had been started then, so that after a press the pressed board stands that long
+// before the first beat. The tests switch it on with RINGWAVE_HOLD_FIRST_BEAT_MS, a whole number of
+// milliseconds up to an hour, where a screenshot is too slow to see a single beat; the program
+// itself never holds, and any other value of the variable holds nothing.
 class BeatClock {
  public:
   static constexpr std::int64_t BeatsPerSecond = 64;
   static constexpr std::int64_t PeriodNs = 1'000'000'000 / BeatsPerSecond;
 
-  BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order);
+  BeatClock(ClockSource& source, TimerDispatcher& dispatcher, ServiceOrder order,
+            std::int64_t holdNs = HoldFromEnvironmentNs());
   // Disarms the source's wake-up, so the source never wakes a clock that has gone.
   ~BeatClock();
   BeatClock(const BeatClock&) = delete;
@@ -64,6 +71,10 @@ class BeatClock {
   void Restart(TTimer& timer, std::int64_t periodNs);
   // A timer has stopped ticking: it is not served again, not even later in the beat being served.
   void Stopped(TTimer& timer);
+
+  // RINGWAVE_HOLD_FIRST_BEAT_MS in nanoseconds; 0 where it is unset, no whole number or more than
+  // an hour.
+  static std::int64_t HoldFromEnvironmentNs();
 
  private:
   // A timer's place on the clock, as the timer told it: whether it ticks and how often, when its
@@ -88,6 +99,9 @@ class BeatClock {
   ClockSource& source_;
   TimerDispatcher& dispatcher_;
   ServiceOrder order_;
+  std::int64_t holdNs_;
+  // Until then a timer assigned outside a beat starts its period as if assigned then.
+  std::int64_t heldUntilNs_ = 0;
   std::vector<Schedule> timers_;  // in creation order
   // The timers due in the beat being served, kept to spare an allocation a beat. A timer that goes
   // during the beat leaves a nullptr in its place.

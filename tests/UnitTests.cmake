@@ -6,7 +6,8 @@
 # The picture oracle: what a board picture shows, read independently of the code that drew it.
 add_library(ringwave_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/support/BoardReading.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/PictureDifference.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/support/PictureDifference.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/ScalingRule.cpp)
 target_include_directories(ringwave_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 
 # The platform layer: canvas, beat clock and forms, headless.

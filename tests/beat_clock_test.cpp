@@ -202,6 +202,58 @@ TEST(BeatClock, ReEnablingStartsAFreshPeriod) {
   EXPECT_EQ(bench.BeatsOf("Timer"), (Beats{7, 17}));
 }
 
+// A dispatcher that logs the beat of every tick, for a clock of the test's own.
+class TickLog : public TimerDispatcher {
+ public:
+  explicit TickLog(const headless::HeadlessBackend& backend) : backend_(backend) {}
+  void DispatchTick(TTimer& timer) override {
+    ticks.push_back({std::string(timer.Name()), backend_.BeatsServed()});
+  }
+  void BeatServed() override {}
+
+  Beats BeatsOf(const std::string& name) const {
+    Beats beats;
+    for (const auto& tick : ticks) {
+      if (tick.Timer == name) beats.push_back(tick.Beat);
+    }
+    return beats;
+  }
+
+  std::vector<Tick> ticks;
+
+ private:
+  const headless::HeadlessBackend& backend_;
+};
+
+// Held for eight beats, a clock that wakes starts its grid eight beats after the assignment, every
+// timer started outside a beat with it, each in its own period; and it holds again each time it
+// wakes.
+TEST(BeatClock, AHeldClockStartsItsGridThatLongAfterTheAssignmentThatWakesIt) {
+  headless::HeadlessBackend backend;
+  TickLog log(backend);
+  BeatClock clock(backend.Clock(), log, ServiceOrder::MostRecentlyEnabledFirst, 8 * Period);
+  TTimer fast("Fast", clock);
+  TTimer slow("Slow", clock);
+  for (TTimer* timer : {&fast, &slow}) {
+    timer->SetEnabled(false);
+    timer->SetOnTimer(TNotifyEvent(std::string(timer->Name()), [](TObject&) {}));
+  }
+  fast.SetInterval(1);
+  slow.SetInterval(100);  // 6.4 beats
+  backend.ServeBeats(2);
+  fast.SetEnabled(true);
+  slow.SetEnabled(true);
+  backend.ServeBeats(15);
+  EXPECT_EQ(log.BeatsOf("Fast"), (Beats{11, 12, 13, 14, 15, 16, 17}));
+  EXPECT_EQ(log.BeatsOf("Slow"), (Beats{17}));
+  fast.SetEnabled(false);
+  slow.SetEnabled(false);
+  log.ticks.clear();
+  fast.SetEnabled(true);
+  backend.ServeBeats(10);
+  EXPECT_EQ(log.BeatsOf("Fast"), (Beats{26, 27}));
+}
+
 struct OrderCase {
   ServiceOrder Order;
   bool EnableCreatedFirstFirst;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/board/CanvasReading.h"
 #include "tests/support/PictureDifference.h"
 #include "tests/support/RectContains.h"
 
@@ -28,14 +30,10 @@ constexpr std::int32_t Side = 450;
 constexpr TColor Red = 0x0000FF;  // 0x00BBGGRR
 constexpr TColor Blue = 0xFF0000;
 
-// Where the canvas departs from expected(x, y), or an empty text.
-template <class Expected>
-std::string FirstDifference(const TCanvas& canvas, Expected expected) {
-  std::vector<Pixel> picture;
-  for (std::int32_t y = 0; y < canvas.Height(); ++y) {
-    for (std::int32_t x = 0; x < canvas.Width(); ++x) picture.push_back(expected(x, y));
-  }
-  return testing::PictureDifference(canvas.Pixels(), picture, canvas.Width());
+// A picture of the canvas's size whose pixel (x, y) is expected(x, y).
+testing::PictureReader Expected(
+    std::function<std::uint32_t(std::int32_t x, std::int32_t y)> expected) {
+  return {.Width = Side, .Height = Side, .Pixel = std::move(expected)};
 }
 
 // A small canvas as text, a row a line and a character a pixel: '#' black, 'o' white, 'r' red,
@@ -107,11 +105,10 @@ TEST_P(RectangleRule, EqualColoursFillTheClippedBlock) {
   canvas.Rectangle(c.X1, c.Y1, c.X2, c.Y2);
 
   const auto changed = c.Changed;
-  EXPECT_EQ(FirstDifference(canvas,
-                            [&](std::int32_t x, std::int32_t y) {
-                              return PixelOf(
-                                  testing::Contains(changed, x, y) ? clBlack : DefaultWindowColour);
-                            }),
+  EXPECT_EQ(testing::FirstDifference(
+                testing::ReaderOf(canvas), Expected([&](std::int32_t x, std::int32_t y) {
+                  return PixelOf(testing::Contains(changed, x, y) ? clBlack : DefaultWindowColour);
+                })),
             "");
   EXPECT_EQ(canvas.Damage().Bounds(), changed);
 }
@@ -125,15 +122,14 @@ TEST_P(RectangleRule, DifferentColoursOutlineTheBlockInPenAndFillItWithBrush) {
   canvas.Brush.Color = Blue;
   canvas.Rectangle(c.X1, c.Y1, c.X2, c.Y2);
 
-  EXPECT_EQ(FirstDifference(canvas,
-                            [&](std::int32_t x, std::int32_t y) {
-                              if (!testing::Contains({c.X1, c.Y1, c.X2, c.Y2}, x, y)) {
-                                return PixelOf(DefaultWindowColour);
-                              }
-                              const bool onOutline =
-                                  x == c.X1 || x == c.X2 - 1 || y == c.Y1 || y == c.Y2 - 1;
-                              return PixelOf(onOutline ? Red : Blue);
-                            }),
+  EXPECT_EQ(testing::FirstDifference(
+                testing::ReaderOf(canvas), Expected([&](std::int32_t x, std::int32_t y) {
+                  if (!testing::Contains({c.X1, c.Y1, c.X2, c.Y2}, x, y)) {
+                    return PixelOf(DefaultWindowColour);
+                  }
+                  const bool onOutline = x == c.X1 || x == c.X2 - 1 || y == c.Y1 || y == c.Y2 - 1;
+                  return PixelOf(onOutline ? Red : Blue);
+                })),
             "");
   EXPECT_EQ(canvas.Damage().Bounds(), c.Changed);
 }
@@ -151,8 +147,10 @@ TEST(Rectangle, EmptyAndInvertedBlocksSetNothing) {
     canvas.Pen.Color = Red;
     canvas.Brush.Color = Blue;
     canvas.Rectangle(call.X1, call.Y1, call.X2, call.Y2);
-    EXPECT_EQ(FirstDifference(
-                  canvas, [](std::int32_t, std::int32_t) { return PixelOf(DefaultWindowColour); }),
+    EXPECT_EQ(testing::FirstDifference(testing::ReaderOf(canvas),
+                                       Expected([](std::int32_t, std::int32_t) {
+                                         return PixelOf(DefaultWindowColour);
+                                       })),
               "");
     EXPECT_TRUE(canvas.Damage().IsEmpty());
     EXPECT_EQ(canvas.RectangleCount(), 1u);

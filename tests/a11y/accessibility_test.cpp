@@ -23,10 +23,6 @@ using namespace std::chrono_literals;
 // The reader's first look waits for the program to join the bus, which a busy machine can take
 // seconds to do; a tree that is wrong still fails at the deadline.
 constexpr auto TreeLimit = 20s;
-// As for a press by the mouse: each try is a fresh program and press, until one first screenshot
-// after the press is taken while the pressed board still stands (one beat).
-constexpr auto PressTriesLimit = 60s;
-
 std::string TreeWhoseBoxSays(std::string_view description) {
   return "frame \"Form1\"\n"
          "  push button \"Button1\" [Press, SetFocus]\n"
@@ -89,22 +85,24 @@ TEST_P(AccessibleProgram, ShowsAFrameItsButtonAndAnEmptyAnimationBeforeAPress) {
 // paint box says that the board moves.
 TEST_P(AccessibleProgram, PressActionPaintsThePressedBoardAndTheDescriptionFollows) {
   static const ReferenceAnimation reference;
-  ExpectATryCatchesThePressedBoard(reference, PressTriesLimit, [&](FirstPictureAfterPress& first) {
-    const ProgramUnderTest program(server_, Options());
-    // Pressed only once the program is on the bus, as a user of a screen reader finds it there.
-    const std::string before = TreeWhoseBoxSays("empty");
-    ASSERT_EQ(bus_->WaitForTree(program.Pid(), before, TreeLimit), before);
+  ProgramOptions options = Options();
+  const auto held = HeldFirstBeat();
+  options.Environment.insert(options.Environment.end(), held.begin(), held.end());
+  const ProgramUnderTest program(server_, options);
+  // Pressed only once the program is on the bus, as a user of a screen reader finds it there.
+  const std::string before = TreeWhoseBoxSays("empty");
+  ASSERT_EQ(bus_->WaitForTree(program.Pid(), before, TreeLimit), before);
 
-    std::unique_ptr<ChildProcess> action;
-    first = WatchPress(program, reference, PaintBox1Area,
-                       [&] { action = bus_->StartAction(program.Pid(), "Button1", "Press"); });
-    const auto actionStatus = action->WaitForExit(TreeLimit);
-    ASSERT_TRUE(actionStatus && actionStatus->Code == 0)
-        << "the reader could not press Button1: " << action->Output();
+  std::unique_ptr<ChildProcess> action;
+  ExpectThePressShowsThePressedBoard(
+      [&] { return program.Screenshot(PaintBox1Area); }, reference,
+      [&] { action = bus_->StartAction(program.Pid(), "Button1", "Press"); });
+  const auto actionStatus = action->WaitForExit(TreeLimit);
+  ASSERT_TRUE(actionStatus && actionStatus->Code == 0)
+      << "the reader could not press Button1: " << action->Output();
 
-    const std::string after = TreeWhoseBoxSays("a 9 by 9 board whose squares slide ring by ring");
-    EXPECT_EQ(bus_->WaitForTree(program.Pid(), after, TreeLimit), after);
-  });
+  const std::string after = TreeWhoseBoxSays("a 9 by 9 board whose squares slide ring by ring");
+  EXPECT_EQ(bus_->WaitForTree(program.Pid(), after, TreeLimit), after);
 }
 
 // Assistive technology is told when the press sets the board moving, once, and never once a beat:

@@ -7,9 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <iomanip>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "tests/e2e/support/Snapshot.h"
 #include "tests/support/BoardReading.h"
 #include "tests/support/PictureDifference.h"
+#include "tests/support/ScalingRule.h"
 #include "tests/support/Schedules.h"
 
 namespace ringwave::e2e {
@@ -35,10 +34,12 @@ inline std::uint32_t BackgroundOf(const Image& clientArea) {
   return clientArea.At(clientArea.Width() - 1, 0);
 }
 
-inline std::string Hex(std::uint32_t colour) {
-  std::ostringstream text;
-  text << "0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << colour;
-  return text.str();
+using testing::Hex;
+
+inline testing::PictureReader ReaderOf(const Image& picture) {
+  return {.Width = picture.Width(), .Height = picture.Height(), .Pixel = [&picture](int x, int y) {
+            return picture.At(x, y);
+          }};
 }
 
 // Where a picture departs from the expected one, for failure messages.
@@ -67,9 +68,6 @@ inline void RecordBoardShare(const Image& paintBox) {
 // nothing still fails.
 inline constexpr std::chrono::seconds PressLimit{5};
 
-// The beats after a press in which only the centre cell's square moves.
-inline constexpr std::int64_t FirstRingBeats = 12;
-
 // The first picture of the paint box that differs from before, after a press, and the beat of the
 // animation that it is a frame of (nullopt: none).
 struct FirstPictureAfterPress {
@@ -89,56 +87,20 @@ inline FirstPictureAfterPress WatchPress(const ProgramUnderTest& program,
   return first;
 }
 
-// The pressed board stands for one beat (15.6 ms) before the centre square moves on, and a
-// screenshot taken later than that shows a later frame. Each try is a fresh program and press that
-// fills in the first picture after the press (and may assert on its own); tries go on until one
-// catches the pressed board's own beat, and that first picture must be, pixel for pixel, the board
-// that the main window paints on a press. A slow machine gets more tries in the time. Where the
-// screenshots or the program are so slow (a sanitizer build, a scaled screen) that no try within
-// the limit catches it, every try's first picture has still been found, pixel for pixel, as a frame
-// of the animation a few beats on, which holds the pressed board everywhere but the centre cell:
-// that passes if one came within FirstRingBeats, and the test records that the press was not seen.
-inline void ExpectATryCatchesThePressedBoard(
-    const ReferenceAnimation& reference, std::chrono::seconds limit,
-    const std::function<void(FirstPictureAfterPress& first)>& pressFreshProgram) {
-  std::vector<std::int64_t> lateBeats;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (lateBeats.empty() || std::chrono::steady_clock::now() < deadline) {
-    FirstPictureAfterPress first;
-    pressFreshProgram(first);
-    if (::testing::Test::HasFatalFailure()) return;
-    ASSERT_TRUE(first.Shot) << "the paint box did not change within " << PressLimit.count()
-                            << " s of the press";
-    ASSERT_TRUE(first.Beat) << "the paint box shows no frame of the animation: "
-                            << ReadPaintBox(first.Shot->Picture).Fault;
-    if (first.Beat->FirstBeat == 0) {
-      ::testing::Test::RecordProperty("late_tries", static_cast<int>(lateBeats.size()));
-      EXPECT_EQ(first.Shot->Picture, reference.PressedBoard())
-          << DifferenceFrom(first.Shot->Picture, reference.PressedBoard());
-      return;
-    }
-    lateBeats.push_back(first.Beat->FirstBeat);
-  }
-  std::string beats;
-  for (const auto beat : lateBeats) beats += " " + std::to_string(beat);
-  ::testing::Test::RecordProperty("late_tries", static_cast<int>(lateBeats.size()));
-  ::testing::Test::RecordProperty("late_beats", beats);
-  const auto earliest = *std::min_element(lateBeats.begin(), lateBeats.end());
-  EXPECT_LE(earliest, FirstRingBeats)
-      << "no first screenshot came before the first ring had moved on, beats" << beats;
+// The pressed board stands for one beat (15.6 ms), less than a screenshot takes on a busy machine,
+// a scaled screen or a sanitizer build. A program started with HeldFirstBeat holds its beat clock
+// when the press wakes it, twice as long as a press may take to show: every picture that a watch of
+// PressLimit after the press sees is then of the pressed board's own beat.
+inline constexpr std::chrono::milliseconds PressHold = 2 * PressLimit;
+
+inline EnvironmentChanges HeldFirstBeat() {
+  return {{"RINGWAVE_HOLD_FIRST_BEAT_MS", std::to_string(PressHold.count())}};
 }
 
-// What a frame of the scaled paint box shows: the frame of the animation it is, or the fault that
-// keeps it from being one.
-struct ScaledFrame {
-  std::string Fault;
-  std::optional<ReferenceAnimation::Place> Beat;
-};
-
-// The board on a paint box of any number of device pixels, as the scaling rule lays it out
-// (PictureScale): each board pixel read at the centre of its block, and the first device pixel that
-// departs from the rule, such as a strip of background, a smoothed grey or a block edge off its
-// place (empty when none does).
+// The board on a paint box of at least the board's own number of device pixels: each board pixel
+// read at the centre of its block of the scaling rule (PictureScale), and where the paint box
+// departs from that board by the rule (ScalingRuleFault; empty when it does not). On a paint box of
+// the board's own size the board is the picture itself.
 struct RuleReading {
   Image Board;
   std::string Fault;
@@ -158,21 +120,52 @@ inline RuleReading ReadByTheRule(const Image& paintBox) {
   }
   RuleReading reading{.Board = Image(PaintBox1Area.Width, PaintBox1Area.Height, std::move(pixels)),
                       .Fault = ""};
-  for (int y = 0; y < paintBox.Height() && reading.Fault.empty(); ++y) {
-    for (int x = 0; x < paintBox.Width(); ++x) {
-      const int boardX = across.CanvasPixelAt(x);
-      const int boardY = down.CanvasPixelAt(y);
-      const std::uint32_t shown = paintBox.At(x, y);
-      if (shown == reading.Board.At(boardX, boardY)) continue;
-      std::ostringstream fault;
-      fault << "device pixel (" << x << ", " << y << ") is " << Hex(shown) << ", board pixel ("
-            << boardX << ", " << boardY << ") " << Hex(reading.Board.At(boardX, boardY));
-      reading.Fault = fault.str();
-      break;
-    }
-  }
+  reading.Fault = testing::ScalingRuleFault(ReaderOf(paintBox), ReaderOf(reading.Board));
   return reading;
 }
+
+// Presses, on a program that holds its first beat (HeldFirstBeat), and checks that the first
+// picture of the paint box that differs from before is, pixel for pixel, the board that the main
+// window paints on a press, at any size of the paint box by the scaling rule. Returns that first
+// picture, as shown; nullopt after a failure. The web tier's screens, the X11 and Wayland windows
+// at every scale and the program under Wine all press through here.
+inline std::optional<Snapshot> ExpectThePressShowsThePressedBoard(
+    const PictureSource& paintBox, const ReferenceAnimation& reference,
+    const std::function<void()>& press) {
+  const Image before = paintBox();
+  const auto pressed = std::chrono::steady_clock::now();
+  press();
+  auto shown = WaitForSnapshot(
+      paintBox, [&](const Image& picture) { return picture != before; }, PressLimit);
+  if (!shown) {
+    ADD_FAILURE() << "the paint box did not change within " << PressLimit.count()
+                  << " s of the press";
+    return std::nullopt;
+  }
+  if (std::chrono::steady_clock::now() >= pressed + PressHold) {
+    ADD_FAILURE() << "the first picture after the press came after the program's hold ("
+                  << PressHold.count() << " ms) had ended";
+    return std::nullopt;
+  }
+  RecordBoardShare(shown->Picture);
+  const std::string fault =
+      testing::ScalingRuleFault(ReaderOf(shown->Picture), ReaderOf(reference.PressedBoard()));
+  if (!fault.empty()) {
+    const auto beat = reference.Find(shown->Picture);
+    ADD_FAILURE() << "the first picture after the press is not the pressed board"
+                  << (beat ? " but the frame of beat " + std::to_string(beat->FirstBeat) : "")
+                  << ": " << fault;
+    return std::nullopt;
+  }
+  return shown;
+}
+
+// What a frame of the scaled paint box shows: the frame of the animation it is, or the fault that
+// keeps it from being one.
+struct ScaledFrame {
+  std::string Fault;
+  std::optional<ReferenceAnimation::Place> Beat;
+};
 
 // A frame of a paint box scaled by the rule.
 inline ScaledFrame ReadScaledByTheRule(const Image& paintBox, const ReferenceAnimation& reference,
@@ -223,26 +216,6 @@ inline ScaledWatch WatchScaledSweep(const PictureSource& paintBox,
   return WatchScaledSweep(paintBox, [&](const Image& picture, std::int64_t fromBeat) {
     return ReadScaledByTheRule(picture, reference, fromBeat);
   });
-}
-
-// One try of a scaled paint box's press, for ExpectATryCatchesThePressedBoard: the first picture
-// after the press, shot, read by the rule into first; the first try's program goes on to a sweep.
-inline void TakeScaledPress(const Snapshot& shot, const PictureSource& paintBox,
-                            const ReferenceAnimation& reference, FirstPictureAfterPress& first,
-                            std::optional<ScaledWatch>& sweep) {
-  RecordBoardShare(shot.Picture);
-  const RuleReading reading = ReadByTheRule(shot.Picture);
-  ASSERT_EQ(reading.Fault, "") << "the first picture after the press";
-  first.Shot = Snapshot{.Picture = reading.Board, .Taken = shot.Taken};
-  first.Beat = reference.Find(reading.Board);
-  if (!sweep) sweep = WatchScaledSweep(paintBox, reference);
-}
-
-inline void ExpectTheSweepKeptTheRule(const std::optional<ScaledWatch>& sweep) {
-  if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(sweep) << "no try watched a sweep";
-  EXPECT_EQ(sweep->Fault, "");
-  ::testing::Test::RecordProperty("frames", sweep->Frames);
 }
 
 }  // namespace ringwave::e2e

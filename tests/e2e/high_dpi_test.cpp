@@ -18,33 +18,30 @@ class HighDpi : public ::testing::TestWithParam<QtScale> {
   XvfbSession server_{ScreenSize{.Width = 2800, .Height = 1400}};
 };
 
-// Each try is a fresh program, scaled, that shows the paint box all in the window's background
-// and is then clicked; the first try's program goes on to a sweep of the animation.
+// A fresh program, scaled and holding its first beat, shows the paint box all in the window's
+// background; clicked, it shows the pressed board by the rule, then a sweep of the animation.
 TEST_P(HighDpi, TheBoardFillsThePaintBoxByTheScalingRule) {
   const QtScale& scale = GetParam();
   const ReferenceAnimation reference;
   const int side = DevicePixels(PaintBox1Area.Width, scale.Ratio);
   const PixelBox paintBox{.X = 0, .Y = 0, .Width = side, .Height = side};
-  std::optional<ScaledWatch> sweep;
-  ExpectATryCatchesThePressedBoard(reference, 20s, [&](FirstPictureAfterPress& first) {
-    const ProgramUnderTest program(
-        server_, {.Program = {}, .Environment = {{"QT_SCALE_FACTOR", scale.Factor}}});
-    const PixelBox client = program.ClientArea();
-    ASSERT_EQ(client.Width, DevicePixels(Form1ClientArea.Width, scale.Ratio));
-    ASSERT_EQ(client.Height, DevicePixels(Form1ClientArea.Height, scale.Ratio));
-    const Image before = program.Screenshot(paintBox);
-    ASSERT_TRUE(before.IsUniform({0, 0, side, side}, BackgroundOf(program.Screenshot())));
+  EnvironmentChanges environment = HeldFirstBeat();
+  environment.emplace_back("QT_SCALE_FACTOR", scale.Factor);
+  const ProgramUnderTest program(server_, {.Program = {}, .Environment = environment});
+  const PixelBox client = program.ClientArea();
+  ASSERT_EQ(client.Width, DevicePixels(Form1ClientArea.Width, scale.Ratio));
+  ASSERT_EQ(client.Height, DevicePixels(Form1ClientArea.Height, scale.Ratio));
+  const PictureSource shot = [&] { return program.Screenshot(paintBox); };
+  ASSERT_TRUE(shot().IsUniform({0, 0, side, side}, BackgroundOf(program.Screenshot())));
 
-    const PixelPoint button = CentreOf(Button1Area);
+  const PixelPoint button = CentreOf(Button1Area);
+  ASSERT_TRUE(ExpectThePressShowsThePressedBoard(shot, reference, [&] {
     program.Click(
         {.X = DevicePixels(button.X, scale.Ratio), .Y = DevicePixels(button.Y, scale.Ratio)});
-    const auto shot = WaitForSnapshot(
-        program, paintBox, [&](const Image& picture) { return picture != before; }, PressLimit);
-    ASSERT_TRUE(shot) << "the paint box did not change after the click";
-    TakeScaledPress(
-        *shot, [&] { return program.Screenshot(paintBox); }, reference, first, sweep);
-  });
-  ExpectTheSweepKeptTheRule(sweep);
+  }));
+  const ScaledWatch sweep = WatchScaledSweep(shot, reference);
+  EXPECT_EQ(sweep.Fault, "");
+  RecordProperty("frames", sweep.Frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, HighDpi, ::testing::ValuesIn(QtScales),

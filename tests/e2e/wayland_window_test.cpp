@@ -98,53 +98,36 @@ TEST_F(WaylandWindow, ClientAreaIsTheFormsSizeUnderItsCaption) {
   EXPECT_EQ(window->Title, "Form1");
 }
 
-// The pressed board stands for one beat (15.6 ms), and a screenshot through the compositor takes
-// longer than that: each try is a fresh program and press, until one catches the first beat. Every
-// first picture must be, pixel for pixel, a frame that the main window paints headless.
+// A screenshot through the compositor takes longer than the pressed board stands (one beat): the
+// program holds its first beat, and the first picture after Space must be, pixel for pixel, the
+// board that the main window paints on a press.
 TEST_F(WaylandWindow, SpacePaintsThePressedBoard) {
   static const ReferenceAnimation reference;
-  std::string lateBeats;
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const auto program = StartProgram();
-    ASSERT_TRUE(program);
-    const auto first = Press(*program);
-    ASSERT_TRUE(first) << "the paint box did not change within 5 s of Space";
-    const auto beat = reference.Find(*first);
-    ASSERT_TRUE(beat) << "the paint box shows no frame of the animation: "
-                      << ReadPaintBox(*first).Fault << ", " << PixelsOutsideBlackAndWhite(*first)
-                      << " pixels neither black nor white";
-    if (beat->FirstBeat == 0) {
-      EXPECT_EQ(*first, reference.PressedBoard())
-          << DifferenceFrom(*first, reference.PressedBoard());
-      return;
-    }
-    lateBeats += " " + std::to_string(beat->FirstBeat);
-  }
-  FAIL() << "within 60 s no first screenshot showed the pressed board, only beats" << lateBeats;
+  const auto program = StartProgram(HeldFirstBeat());
+  ASSERT_TRUE(program);
+  ExpectThePressShowsThePressedBoard([&] { return sway_->Screenshot(program->PaintBoxOnOutput()); },
+                                     reference, [&] { sway_->StartPressingSpace(); });
 }
 
 class ScaledWindow : public WaylandWindow, public ::testing::WithParamInterface<QtScale> {};
 
-// The board fills the scaled paint box by the scaling rule, pure black and white. Each try is a
-// fresh program and press, until one catches the pressed board's beat (see above); the first try's
-// program goes on to a sweep of the animation.
+// The board fills the scaled paint box by the scaling rule, pure black and white: the pressed
+// board first (see above), then a sweep of the animation.
 TEST_P(ScaledWindow, TheBoardFillsThePaintBoxByTheScalingRule) {
   const QtScale& scale = GetParam();
   static const ReferenceAnimation reference;
-  std::optional<ScaledWatch> sweep;
-  ExpectATryCatchesThePressedBoard(reference, 60s, [&](FirstPictureAfterPress& first) {
-    const auto program = StartProgram({{"QT_SCALE_FACTOR", scale.Factor}}, scale.Ratio);
-    ASSERT_TRUE(program);
-    ASSERT_EQ(program->ClientArea.Width, DevicePixels(Form1ClientArea.Width, scale.Ratio));
-    ASSERT_EQ(program->ClientArea.Height, DevicePixels(Form1ClientArea.Height, scale.Ratio));
-    const auto shown = Press(*program);
-    ASSERT_TRUE(shown) << "the paint box did not change within 5 s of Space";
-    TakeScaledPress(
-        Snapshot{.Picture = *shown, .Taken = std::chrono::steady_clock::now()},
-        [&] { return sway_->Screenshot(program->PaintBoxOnOutput()); }, reference, first, sweep);
-  });
-  ExpectTheSweepKeptTheRule(sweep);
+  EnvironmentChanges environment = HeldFirstBeat();
+  environment.emplace_back("QT_SCALE_FACTOR", scale.Factor);
+  const auto program = StartProgram(environment, scale.Ratio);
+  ASSERT_TRUE(program);
+  ASSERT_EQ(program->ClientArea.Width, DevicePixels(Form1ClientArea.Width, scale.Ratio));
+  ASSERT_EQ(program->ClientArea.Height, DevicePixels(Form1ClientArea.Height, scale.Ratio));
+  const PictureSource shot = [&] { return sway_->Screenshot(program->PaintBoxOnOutput()); };
+  ASSERT_TRUE(
+      ExpectThePressShowsThePressedBoard(shot, reference, [&] { sway_->StartPressingSpace(); }));
+  const ScaledWatch sweep = WatchScaledSweep(shot, reference);
+  EXPECT_EQ(sweep.Fault, "");
+  RecordProperty("frames", sweep.Frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindow, ::testing::ValuesIn(QtScales),

@@ -16,20 +16,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the tries of a press may take (ExpectATryCatchesThePressedBoard).
-constexpr auto PressTriesLimit = 60s;
-
 class RealWindow : public ::testing::Test {
  protected:
-  // Presses the button in a fresh program and checks that the first new picture of the paint box
-  // is, pixel for pixel, the board that the main window paints on a press.
+  // Presses the button in a fresh program that holds its first beat and checks that the first new
+  // picture of the paint box is, pixel for pixel, the board that the main window paints on a press.
   void ExpectPressPaintsPressedBoard(const std::function<void(const ProgramUnderTest&)>& press) {
     static const ReferenceAnimation reference;
-    ExpectATryCatchesThePressedBoard(
-        reference, PressTriesLimit, [&](FirstPictureAfterPress& first) {
-          const ProgramUnderTest program(server_);
-          first = WatchPress(program, reference, PaintBox1Area, [&] { press(program); });
-        });
+    const ProgramUnderTest program(server_, {.Program = {}, .Environment = HeldFirstBeat()});
+    ExpectThePressShowsThePressedBoard([&] { return program.Screenshot(PaintBox1Area); }, reference,
+                                       [&] { press(program); });
   }
 
   XvfbSession server_;

@@ -22,20 +22,15 @@
 #include "app/Form1.h"
 #include "app/Form1Description.h"
 #include "platform/PictureScale.h"
-#include "platform/qt/QtBackend.h"
+#include "tests/e2e/InProcessQt.h"
 #include "tests/e2e/QtScaleFactors.h"
 #include "tests/e2e/support/Image.h"
 #include "tests/e2e/support/XConnection.h"
-#include "tests/e2e/support/XvfbSession.h"
 
 namespace ringwave::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Made in main, before the one QApplication a process may have.
-XvfbSession* Server = nullptr;
-qt::QtBackend* Platform = nullptr;
 
 constexpr int BoardSide = PaintBox1Description.Width;
 // A paint takes milliseconds; the limit is for a busy machine.
@@ -43,7 +38,7 @@ constexpr int PaintLimitMs = 10000;
 
 // What the paint box must show: at the screen's ratio, each device pixel the canvas pixel that the
 // scaling rule gives it; at a ratio of one, the canvas as it is.
-Image PictureOf(const TCanvas& canvas) {
+Image ScaledPictureOf(const TCanvas& canvas) {
   const int side = DevicePixels(BoardSide, qApp->devicePixelRatio());
   const PictureScale across{canvas.Width(), side};
   const PictureScale down{canvas.Height(), side};
@@ -66,25 +61,16 @@ class PaintCount final : public QObject {
   int Paints = 0;
 };
 
-// Form1 shown on the xcb platform as the program shows it, watched by a second X client.
-class X11PaintBoxTest : public ::testing::Test {
+class X11PaintBoxTest : public InProcessForm1 {
  protected:
   void SetUp() override {
-    form = &CreateFreshForm1(application);
-    Platform->Show(*form);
-    window = Platform->NativeWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    box = Platform->NativeWidget(*form->PaintBox1);
+    InProcessForm1::SetUp();
+    if (HasFatalFailure()) return;
     box->installEventFilter(&paints);
     // The first paint has reached the server once the screen shows the canvas as it stands.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen() == PictureOf(form->PaintBox1->Canvas); },
-                                PaintLimitMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return OnScreen() == ScaledPictureOf(form->PaintBox1->Canvas); }, PaintLimitMs))
         << "the paint box never showed its canvas";
-  }
-
-  void TearDown() override {
-    RequireDerivedFormResource = false;
-    BoardVariables = {};
   }
 
   // What the screen shows of the paint box, as any other client sees it.
@@ -103,7 +89,7 @@ class X11PaintBoxTest : public ::testing::Test {
 
   void Repaint() {
     auto& canvas = form->PaintBox1->Canvas;
-    Platform->Repaint(*form->PaintBox1, canvas.Damage());
+    InProcessPlatform->Repaint(*form->PaintBox1, canvas.Damage());
     canvas.ClearDamage();
   }
 
@@ -115,11 +101,6 @@ class X11PaintBoxTest : public ::testing::Test {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   }
 
-  TApplication application{*Platform};
-  XConnection observer{Server->Display()};
-  TForm1* form = nullptr;
-  QWidget* window = nullptr;
-  QWidget* box = nullptr;
   PaintCount paints;
 };
 
@@ -130,7 +111,7 @@ TEST_F(X11PaintBoxTest, TheServerShowsTheCanvasFromItsOwnMemory) {
   Draw({300, 400, 310, 410}, clBlack);
   Repaint();
   WaitForPaint();
-  EXPECT_EQ(OnScreen(), PictureOf(form->PaintBox1->Canvas));
+  EXPECT_EQ(OnScreen(), ScaledPictureOf(form->PaintBox1->Canvas));
 }
 
 // Beat after beat only what changed is scaled into the shared picture and copied by the server:
@@ -157,7 +138,7 @@ TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
     if (!beat.AlsoDrawn.IsEmpty()) Draw(beat.AlsoDrawn, beat.Colour);
     Repaint();
     WaitForPaint();
-    ASSERT_EQ(OnScreen(), PictureOf(form->PaintBox1->Canvas))
+    ASSERT_EQ(OnScreen(), ScaledPictureOf(form->PaintBox1->Canvas))
         << "after the block from (" << beat.Block.Left << ", " << beat.Block.Top << ")";
   }
 }
@@ -168,7 +149,7 @@ TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
 TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
   Draw({0, 0, 100, 100}, clBlack);
   Repaint();
-  const Image repainted = PictureOf(form->PaintBox1->Canvas);
+  const Image repainted = ScaledPictureOf(form->PaintBox1->Canvas);
 
   // The grab is held until the paint box has painted, so the paint and its put happen while the
   // server is held. Not WaitForPaint: its round trip to the server would wait for the release.
@@ -194,7 +175,7 @@ TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
   EXPECT_EQ(OnScreen(), repainted);
   Repaint();
   WaitForPaint();
-  EXPECT_EQ(OnScreen(), PictureOf(form->PaintBox1->Canvas));
+  EXPECT_EQ(OnScreen(), ScaledPictureOf(form->PaintBox1->Canvas));
 }
 
 TEST_F(X11PaintBoxTest, AGrabShowsTheWholeCanvas) {
@@ -204,7 +185,7 @@ TEST_F(X11PaintBoxTest, AGrabShowsTheWholeCanvas) {
   const auto* first = reinterpret_cast<const std::uint32_t*>(grab.constBits());
   const Image grabbed(grab.width(), grab.height(),
                       {first, first + static_cast<std::size_t>(grab.width() * grab.height())});
-  EXPECT_EQ(grabbed, PictureOf(form->PaintBox1->Canvas));
+  EXPECT_EQ(grabbed, ScaledPictureOf(form->PaintBox1->Canvas));
 }
 
 // What the paint box falls back on when the server cannot share memory with the program.
@@ -226,20 +207,12 @@ TEST_F(X11PaintBoxWithoutSharedMemory, ShowsThePictureThroughTheBackingStore) {
   Draw({300, 400, 310, 410}, clBlack);
   Repaint();
   WaitForPaint();
-  EXPECT_EQ(OnScreen(), PictureOf(form->PaintBox1->Canvas));
+  EXPECT_EQ(OnScreen(), ScaledPictureOf(form->PaintBox1->Canvas));
 }
 
 }  // namespace
 }  // namespace ringwave::e2e
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ringwave::e2e::XvfbSession server;
-  ringwave::e2e::Server = &server;
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("XDG_RUNTIME_DIR", server.Scratch().c_str(), 1);
-  ringwave::qt::QtBackend platform(argc, argv);
-  ringwave::e2e::Platform = &platform;
-  return RUN_ALL_TESTS();
+  return ringwave::e2e::RunInProcessOnXvfb(argc, argv);
 }

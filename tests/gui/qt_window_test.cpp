@@ -68,15 +68,15 @@ std::uint32_t RgbAt(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xFFFFFFu;
 }
 
-// Where the board part of the image departs from the picture, or an empty text.
-std::string FirstDifference(const QImage& image, std::span<const Pixel> picture) {
-  std::vector<Pixel> board;
-  for (int y = 0; y < BoardSide; ++y) {
-    for (int x = 0; x < BoardSide; ++x) board.push_back(RgbAt(image, x, y));
-  }
-  std::vector<Pixel> rgb;
-  for (const Pixel pixel : picture) rgb.push_back(pixel & 0xFFFFFFu);
-  return testing::PictureDifference(board, rgb, BoardSide);
+// Where the board part of the image departs from the picture, colours only, or an empty text.
+std::string BoardDifference(const QImage& image, std::span<const Pixel> picture) {
+  return testing::FirstDifference(
+      {.Width = BoardSide,
+       .Height = BoardSide,
+       .Pixel = [&](int x, int y) { return RgbAt(image, x, y); }},
+      {.Width = BoardSide, .Height = BoardSide, .Pixel = [&](int x, int y) {
+         return picture[static_cast<std::size_t>(y * BoardSide + x)] & 0xFFFFFFu;
+       }});
 }
 
 testing::BoardReading ReadBoardIn(const QImage& image) {
@@ -196,7 +196,7 @@ TEST_F(QtWindowTest, AClickOnButton1PaintsThePressedBoard) {
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, CentreOf(*form->Button1));
   ASSERT_EQ(pressGrabs.size(), 1u);
   const QImage& grab = pressGrabs.front();
-  EXPECT_EQ(FirstDifference(grab, expected), "");
+  EXPECT_EQ(BoardDifference(grab, expected), "");
   const auto reading = ReadBoardIn(grab);
   EXPECT_TRUE(reading.Holds()) << reading.Fault;
   for (const auto& offset : reading.RingOffsets) EXPECT_EQ(offset, (testing::SquareOffset{0, 0}));
@@ -237,7 +237,7 @@ TEST_F(QtWindowTest, Button1HasTheFocusAndTheKeyboardPressesIt) {
     pressGrabs.clear();
     QTest::keyClick(window->windowHandle(), key);
     ASSERT_EQ(pressGrabs.size(), 1u);
-    EXPECT_EQ(FirstDifference(pressGrabs.front(), expected), "");
+    EXPECT_EQ(BoardDifference(pressGrabs.front(), expected), "");
   }
   EXPECT_EQ(Runs("Button1Click"), 2);
 }
@@ -261,13 +261,13 @@ TEST_F(QtWindowTest, RepaintsThatPileUpReachThePaintBoxAsOneRectangle) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return !paints.Regions.empty() &&
-               FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()).empty();
+               BoardDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()).empty();
       },
       EventLimitMs))
       << "the repaint never reached the screen";
   ASSERT_EQ(paints.Regions.size(), 1u);
   EXPECT_EQ(paints.Regions.front(), QRegion(10, 20, 300, 390));
-  EXPECT_EQ(FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()), "");
+  EXPECT_EQ(BoardDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()), "");
 }
 
 // Within the one rectangle, the window takes only the blocks that changed from the canvas; a paint
@@ -277,12 +277,12 @@ TEST_F(QtWindowTest, ARepaintCopiesOnlyTheChangedBlocksIntoTheWindow) {
   const auto background = PixelOf(Platform->WindowColour()) & 0xFFFFFFu;
   // The first paint, of the whole paint box, has gone out before anything is drawn.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return FirstDifference(OnScreen(), box.Canvas.Pixels()).empty(); }, EventLimitMs));
+      [&] { return BoardDifference(OnScreen(), box.Canvas.Pixels()).empty(); }, EventLimitMs));
   DrawBlock(box, {100, 100, 150, 150}, false);
   DrawBlock(box, {10, 10, 35, 35});
   DrawBlock(box, {300, 300, 325, 325});
   const QImage grab = window->grab().toImage();
-  EXPECT_EQ(FirstDifference(grab, box.Canvas.Pixels()), "");
+  EXPECT_EQ(BoardDifference(grab, box.Canvas.Pixels()), "");
   // The repaint has gone out once both of its blocks are on the screen.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -295,8 +295,8 @@ TEST_F(QtWindowTest, ARepaintCopiesOnlyTheChangedBlocksIntoTheWindow) {
 
   Platform->NativeWidget(box)->update();
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return FirstDifference(OnScreen(), box.Canvas.Pixels()).empty(); }, EventLimitMs))
-      << FirstDifference(OnScreen(), box.Canvas.Pixels());
+      [&] { return BoardDifference(OnScreen(), box.Canvas.Pixels()).empty(); }, EventLimitMs))
+      << BoardDifference(OnScreen(), box.Canvas.Pixels());
 }
 
 TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {
@@ -323,9 +323,9 @@ TEST_F(QtWindowTest, TheSquaresMoveOnTheRealClockAndTheScreenKeepsUp) {
   QTest::qWait(100);
   EXPECT_EQ(handlersRun.size(), ticks);
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()).empty(); },
+      [&] { return BoardDifference(OnScreen(), form->PaintBox1->Canvas.Pixels()).empty(); },
       EventLimitMs))
-      << FirstDifference(OnScreen(), form->PaintBox1->Canvas.Pixels());
+      << BoardDifference(OnScreen(), form->PaintBox1->Canvas.Pixels());
   const QImage screen = OnScreen();
   ASSERT_EQ(screen.size(), QSize(form->ClientWidth, form->ClientHeight));
   EXPECT_TRUE(ReadBoardIn(screen).Holds()) << ReadBoardIn(screen).Fault;

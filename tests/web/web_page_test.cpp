@@ -27,10 +27,6 @@ std::uint32_t Background() {
   return run.Canvas().PixelAt(0, 0);
 }
 
-// How many beats of the animation may have gone by when the first screenshot after a press comes:
-// a quarter of a second, a fraction of the first sweep.
-constexpr std::int64_t FirstBeatsAfterAPress = 16;
-
 // The browser draws the focused button's ring outside it, a few CSS pixels wide.
 constexpr int FocusRingWidth = 4;
 constexpr PixelBox ButtonWithFocusRing{.X = Button1Area.X - FocusRingWidth,
@@ -81,14 +77,18 @@ TEST_F(WebPage, CanvasSaysWhatItShowsBeforeAndAfterThePress) {
   EXPECT_EQ(browser_.Description("PaintBox1"), "a 9 by 9 board whose squares slide ring by ring");
 }
 
-// A press shows at once in the browser too, but a WebDriver click returns a few beats after the
-// page has taken it, later than the pressed board stands (one beat): the first picture after the
-// click is the headless backend's own, pixel for pixel, of one of the first beats.
-TEST_F(WebPage, ClickPaintsTheBoardThatTheHeadlessBackendPaints) {
+// A WebDriver click returns a few beats after the page has taken it, later than the pressed board
+// stands (one beat): the page's module holds its first beat, and the first picture after the click
+// is the headless backend's own pressed board, pixel for pixel.
+class HeldPage : public WebPage {
+ protected:
+  HeldPage() : WebPage({}, FirstBeat::Held) {}
+};
+
+TEST_F(HeldPage, ClickPaintsThePressedBoardThatTheHeadlessBackendPaints) {
   const ReferenceAnimation reference;
-  const auto beat = Click(reference);
-  RecordProperty("first_beat", static_cast<int>(beat));
-  EXPECT_LT(beat, FirstBeatsAfterAPress);
+  e2e::ExpectThePressShowsThePressedBoard(PaintBox(), reference,
+                                          [&] { browser_.Click("Button1"); });
 }
 
 TEST_F(WebPage, WatchedForTwelveSecondsKeepsTheCellRuleAndTurnsRightDownLeftUp) {
@@ -104,11 +104,11 @@ struct KeyCase {
   const char* Key;
 };
 
-class KeyPress : public WebPage, public ::testing::WithParamInterface<KeyCase> {};
+class KeyPress : public HeldPage, public ::testing::WithParamInterface<KeyCase> {};
 
 // The button has the focus, or takes it from the keyboard, shows it, and the key presses it: first
-// to start the pattern, then in the middle of a left sweep, when a restart cannot be mistaken for
-// the animation going on, to start it over.
+// to start the pattern, showing the pressed board, then in the middle of a left sweep, when a
+// restart cannot be mistaken for the animation going on, to start it over.
 TEST_P(KeyPress, OnTheFocusedButtonStartsThePatternOver) {
   const ReferenceAnimation reference;
   // The page may give the button the focus itself, as the desktop program does; otherwise a user
@@ -118,8 +118,9 @@ TEST_P(KeyPress, OnTheFocusedButtonStartsThePatternOver) {
   ASSERT_EQ(focus.Id, "Button1");
   EXPECT_TRUE(focus.Visible) << "the focused button does not show its focus";
 
-  EXPECT_LT(Press(reference, [&] { browser_.PressKey(GetParam().Key); }), FirstBeatsAfterAPress);
   const auto paintBox = PaintBox();
+  ASSERT_TRUE(e2e::ExpectThePressShowsThePressedBoard(paintBox, reference,
+                                                      [&] { browser_.PressKey(GetParam().Key); }));
   // Beats 151 to 233 of the first turn are its left sweep.
   const auto inLeftSweep = e2e::WaitForSnapshot(
       paintBox,
@@ -129,15 +130,16 @@ TEST_P(KeyPress, OnTheFocusedButtonStartsThePatternOver) {
       },
       30s);
   ASSERT_TRUE(inLeftSweep) << "the animation never showed its left sweep";
+  const auto leftSweepBeat = reference.Find(inLeftSweep->Picture)->FirstBeat;
 
-  // The animation never goes back: a picture of its first beats after one of its left sweep is a
-  // restart, seen a few beats late as after a click.
+  // The animation never goes back: a picture of a beat before the one of its left sweep is a
+  // restart, seen a few beats late as after a click (the clock is awake, and holds nothing).
   browser_.PressKey(GetParam().Key);
   const auto restarted = e2e::WaitForSnapshot(
       paintBox,
       [&](const Image& picture) {
         const auto place = reference.Find(picture);
-        return place && place->FirstBeat < FirstBeatsAfterAPress;
+        return place && place->LastBeat < leftSweepBeat;
       },
       e2e::PressLimit);
   ASSERT_TRUE(restarted) << "the key did not start the pattern over";
@@ -216,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, Hiding,
 // Wide enough for the window at its own size with its frame and some of the desktop beside it.
 constexpr int RoomForTheWindow = Form1ClientArea.Width + 50;
 
-// Beats of the animation that the screen tests know: how far a slow screenshot may come after the
-// press, and the watch after it.
+// Beats of the animation that the screen tests know: the watch after the press, however slow its
+// screenshots.
 constexpr std::int64_t ScaledBeats = 5 * static_cast<std::int64_t>(BeatsPerSecond);
 constexpr std::int64_t HalfASecond = static_cast<std::int64_t>(BeatsPerSecond) / 2;
 
@@ -228,15 +230,15 @@ struct ScreenCase {
 
 class Screens : public WebPage, public ::testing::WithParamInterface<ScreenCase> {
  protected:
-  Screens() : WebPage(GetParam().Screen) {}
+  Screens() : WebPage(GetParam().Screen, FirstBeat::Held) {}
 };
 
 // On every screen the whole window shows and nothing scrolls sideways, the form at its own size
 // where it fits and shrunk by one factor where it does not; the canvas covers its device pixels
 // one to one. After a press (a tap on a phone) the board fills the paint box: the device pixels it
-// covers hold only black and white, and every one of them is the headless backend's picture of an
-// early beat stretched by the rule the backend draws with, and so is every picture for a second
-// after.
+// covers hold only black and white, and every one of them is the headless backend's pressed board
+// stretched by the rule the backend draws with (the page's first beat held), and every picture
+// after it a frame of the animation so stretched, until half a second of beats has gone by.
 TEST_P(Screens, TheFormFitsAndTheBoardFillsItsPaintBox) {
   const BrowserScreen& screen = GetParam().Screen;
   const PageMetrics page = browser_.Metrics();
@@ -268,24 +270,25 @@ TEST_P(Screens, TheFormFitsAndTheBoardFillsItsPaintBox) {
   const PageBox around{
       .X = paintBox.X, .Y = paintBox.Y, .Width = paintBox.Width + 2, .Height = paintBox.Height + 2};
   const e2e::PictureSource shot = [&] { return browser_.Screenshot(around); };
-  const Image before = shot();
-  if (screen.Phone) {
-    browser_.Tap("Button1");
-  } else {
-    browser_.Click("Button1");
-  }
-  const auto pressed = e2e::WaitForSnapshot(
-      shot, [&](const Image& picture) { return picture != before; }, e2e::PressLimit);
-  ASSERT_TRUE(pressed) << "the press did not show";
-
-  const ScaledAnimation reference(deviceWidth, deviceHeight, ScaledBeats);
-  const BoardOnScreen board = FindBoard(pressed->Picture);
+  // The board in each screenshot; the first after the press must be the pressed board by the rule.
+  BoardOnScreen board;
+  const e2e::PictureSource boardShot = [&] {
+    board = FindBoard(shot());
+    return board.Board;
+  };
+  const auto pressed =
+      e2e::ExpectThePressShowsThePressedBoard(boardShot, ReferenceAnimation(), [&] {
+        if (screen.Phone) {
+          browser_.Tap("Button1");
+        } else {
+          browser_.Click("Button1");
+        }
+      });
+  ASSERT_TRUE(pressed);
   ASSERT_EQ(board.Fault, "");
   EXPECT_EQ(board.Area.Width, deviceWidth);
   EXPECT_EQ(board.Area.Height, deviceHeight);
-  const auto beat = reference.Find(board.Board);
-  ASSERT_TRUE(beat) << "the paint box shows no early frame of the animation at its device size";
-  EXPECT_LT(*beat, FirstBeatsAfterAPress);
+  const ScaledAnimation reference(deviceWidth, deviceHeight, ScaledBeats);
   RecordProperty("board_share",
                  std::to_string(static_cast<double>(board.Area.Width) * board.Area.Height /
                                 (static_cast<double>(deviceWidth) * deviceHeight)));
@@ -293,10 +296,10 @@ TEST_P(Screens, TheFormFitsAndTheBoardFillsItsPaintBox) {
   // However slow each screenshot is, the watch goes on for three more pictures and until the
   // animation has gone half a second on (32 beats), and a board that stops moving fails at the
   // deadline.
-  std::int64_t last = *beat;
+  std::int64_t last = 0;
   int frames = 0;
-  const auto deadline = pressed->Taken + 20s;
-  while (frames < 3 || last < *beat + HalfASecond) {
+  const auto deadline = pressed->Taken + e2e::PressHold + 20s;
+  while (frames < 3 || last < HalfASecond) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline)
         << "the animation stopped at beat " << last;
     const BoardOnScreen later = FindBoard(shot());

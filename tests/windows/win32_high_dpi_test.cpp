@@ -8,15 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iomanip>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Form1.h"
-#include "platform/PictureScale.h"
 #include "platform/win32/Win32Backend.h"
+#include "tests/board/CanvasReading.h"
 #include "tests/support/BoardReading.h"
+#include "tests/support/ScalingRule.h"
 #include "tests/windows/LoopWithin.h"
 #include "tests/windows/WindowReading.h"
 
@@ -37,33 +36,16 @@ RECT InClient(HWND form, HWND child) {
   return area;
 }
 
-std::string Hex(Pixel pixel) {
-  std::ostringstream text;
-  text << "0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << pixel;
-  return text.str();
-}
-
 // Where what the paint box shows departs from its canvas scaled by the rule, such as a strip of
-// background or a block edge off its place; then whether the board read at each board pixel's
-// centre keeps the cell rule. Empty when both hold.
+// background or a block edge off its place; then whether the canvas keeps the cell rule. Empty when
+// both hold.
 std::string FaultIn(const std::vector<Pixel>& shown, int side, const TCanvas& canvas) {
-  const PictureScale scale{canvas.Width(), side};
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      const Pixel expected = canvas.PixelAt(scale.CanvasPixelAt(x), scale.CanvasPixelAt(y));
-      const Pixel pixel = shown[static_cast<std::size_t>(y * side + x)];
-      if (pixel == expected) continue;
-      return "device pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-             Hex(pixel) + ", its canvas pixel " + Hex(expected);
-    }
-  }
-  const auto centre = [&](int pixel) {
-    return (scale.DeviceEdge(pixel) + scale.DeviceEdge(pixel + 1) - 1) / 2;
-  };
-  return testing::ReadBoard([&](int x, int y) {
-           return shown[static_cast<std::size_t>(centre(y) * side + centre(x))];
-         })
-      .Fault;
+  const std::string fault = testing::ScalingRuleFault(
+      {.Width = side,
+       .Height = side,
+       .Pixel = [&](int x, int y) { return shown[static_cast<std::size_t>(y * side + x)]; }},
+      testing::ReaderOf(canvas));
+  return fault.empty() ? testing::ReadBoard(canvas.Pixels()).Fault : fault;
 }
 
 TEST(HighDpiOnWindows, ThePictureFillsThePaintBoxByTheScalingRule) {

@@ -9,14 +9,10 @@
 
 namespace ringwave::e2e {
 
-namespace {
-
 Image PictureOf(const TCanvas& canvas) {
   const auto pixels = canvas.Pixels();
   return Image(canvas.Width(), canvas.Height(), {pixels.begin(), pixels.end()});
 }
-
-}  // namespace
 
 ReferenceAnimation::ReferenceAnimation() {
   HeadlessForm1 run;

@@ -9,7 +9,14 @@
 #include "tests/e2e/support/Image.h"
 #include "tests/support/Schedules.h"
 
+namespace ringwave {
+class TCanvas;
+}
+
 namespace ringwave::e2e {
+
+// What a canvas holds now, as a picture of the screen's layout.
+Image PictureOf(const TCanvas& canvas);
 
 // What the paint box must show after a first press, as the program's own main window draws it on
 // the headless backend: the board right after the press (beat 0) and after each beat since. From

@@ -182,6 +182,10 @@ void BrowserSession::Zoom(double zoom) {
   Command("zoom " + Decimal(zoom));
 }
 
+void BrowserSession::SetEnvironment(const std::string& name, const std::string& value) {
+  Command("environment " + name + " " + value);
+}
+
 void BrowserSession::WithoutWebAssembly() {
   Command("nowasm");
 }

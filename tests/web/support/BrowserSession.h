@@ -81,6 +81,9 @@ class BrowserSession {
   void Zoom(double zoom);
   // Pages loaded from now on run without WebAssembly.
   void WithoutWebAssembly();
+  // The module of every page loaded from now on starts with that environment variable; neither
+  // may hold a space.
+  void SetEnvironment(const std::string& name, const std::string& value);
 
   std::string Title();
   // The element's box in CSS pixels of the page; a box with fractions fails.

@@ -2,9 +2,10 @@
 #include "tests/web/support/ScaledPaintBox.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string>
 
 #include "app/HeadlessForm1.h"
+#include "tests/support/PictureDifference.h"
 
 namespace ringwave::web {
 
@@ -84,10 +85,8 @@ BoardOnScreen FindBoard(const Image& shot) {
     for (int x = 0; x < found.Board.Width(); ++x) {
       const std::uint32_t pixel = found.Board.At(x, y);
       if (IsBlackOrWhite(pixel)) continue;
-      std::ostringstream fault;
-      fault << "device pixel (" << x << ", " << y << ") of the board is 0x" << std::hex
-            << Colour(pixel) << ", neither black nor white";
-      found.Fault = fault.str();
+      found.Fault = "device pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                    ") of the board is " + testing::Hex(pixel) + ", neither black nor white";
       break;
     }
   }

@@ -32,11 +32,20 @@ inline PixelBox OnPage(PixelBox withinForm, PixelBox form) {
           .Height = withinForm.Height};
 }
 
+// Whether the page's module holds its first beat after a press (e2e::HeldFirstBeat), for the tests
+// that check the first picture after a press.
+enum class FirstBeat { OnTime, Held };
+
 // The site's page in a fresh browser, for the web tier's test binaries (web_page_test, and the
 // timing one, web_beat_rate_test).
 class WebPage : public ::testing::Test {
  protected:
-  explicit WebPage(const BrowserScreen& screen = {}) : browser_(SiteFromEnvironment(), screen) {}
+  explicit WebPage(const BrowserScreen& screen = {}, FirstBeat firstBeat = FirstBeat::OnTime)
+      : browser_(SiteFromEnvironment(), screen) {
+    if (firstBeat == FirstBeat::Held) {
+      for (const auto& [name, value] : e2e::HeldFirstBeat()) browser_.SetEnvironment(name, value);
+    }
+  }
 
   // The page shows the form from its first paint, its button disabled until the module has
   // started.
@@ -62,7 +71,7 @@ class WebPage : public ::testing::Test {
   }
 
   // Presses Button1 with the input given and waits until the paint box shows a frame of the
-  // animation; returns its beat.
+  // animation; returns its beat, some beats on where the page's first beat is on time.
   std::int64_t Press(const ReferenceAnimation& reference, const std::function<void()>& press) {
     const auto paintBox = PaintBox();
     const Image before = paintBox();

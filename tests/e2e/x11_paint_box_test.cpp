@@ -21,10 +21,12 @@
 
 #include "app/Form1.h"
 #include "app/Form1Description.h"
-#include "platform/PictureScale.h"
+#include "tests/board/CanvasReading.h"
+#include "tests/e2e/BoardPictures.h"
 #include "tests/e2e/InProcessQt.h"
 #include "tests/e2e/QtScaleFactors.h"
 #include "tests/e2e/support/Image.h"
+#include "tests/e2e/support/ReferenceAnimation.h"
 #include "tests/e2e/support/XConnection.h"
 
 namespace ringwave::e2e {
@@ -35,22 +37,6 @@ using namespace std::chrono_literals;
 constexpr int BoardSide = PaintBox1Description.Width;
 // A paint takes milliseconds; the limit is for a busy machine.
 constexpr int PaintLimitMs = 10000;
-
-// What the paint box must show: at the screen's ratio, each device pixel the canvas pixel that the
-// scaling rule gives it; at a ratio of one, the canvas as it is.
-Image ScaledPictureOf(const TCanvas& canvas) {
-  const int side = DevicePixels(BoardSide, qApp->devicePixelRatio());
-  const PictureScale across{canvas.Width(), side};
-  const PictureScale down{canvas.Height(), side};
-  std::vector<std::uint32_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      pixels.push_back(canvas.PixelAt(across.CanvasPixelAt(x), down.CanvasPixelAt(y)));
-    }
-  }
-  return {side, side, std::move(pixels)};
-}
 
 class PaintCount final : public QObject {
  public:
@@ -68,8 +54,7 @@ class X11PaintBoxTest : public InProcessForm1 {
     if (HasFatalFailure()) return;
     box->installEventFilter(&paints);
     // The first paint has reached the server once the screen shows the canvas as it stands.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return OnScreen() == ScaledPictureOf(form->PaintBox1->Canvas); }, PaintLimitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FaultOnScreen().empty(); }, PaintLimitMs))
         << "the paint box never showed its canvas";
   }
 
@@ -78,6 +63,17 @@ class X11PaintBoxTest : public InProcessForm1 {
     const QPoint corner = box->mapToGlobal(QPoint(0, 0)) * qApp->devicePixelRatio();
     const int side = DevicePixels(BoardSide, qApp->devicePixelRatio());
     return observer.Capture({corner.x(), corner.y(), side, side});
+  }
+
+  // Where the screen departs from the picture, as the scaling rule lays it out over the paint box's
+  // device pixels; empty where it does not. The canvas as it stands unless a picture of it is
+  // given.
+  std::string FaultOnScreen() const {
+    return testing::ScalingRuleFault(ReaderOf(OnScreen()),
+                                     testing::ReaderOf(form->PaintBox1->Canvas));
+  }
+  std::string FaultOnScreen(const Image& picture) const {
+    return testing::ScalingRuleFault(ReaderOf(OnScreen()), ReaderOf(picture));
   }
 
   void Draw(const PixelRect& block, TColor colour) {
@@ -111,7 +107,7 @@ TEST_F(X11PaintBoxTest, TheServerShowsTheCanvasFromItsOwnMemory) {
   Draw({300, 400, 310, 410}, clBlack);
   Repaint();
   WaitForPaint();
-  EXPECT_EQ(OnScreen(), ScaledPictureOf(form->PaintBox1->Canvas));
+  EXPECT_EQ(FaultOnScreen(), "");
 }
 
 // Beat after beat only what changed is scaled into the shared picture and copied by the server:
@@ -138,7 +134,7 @@ TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
     if (!beat.AlsoDrawn.IsEmpty()) Draw(beat.AlsoDrawn, beat.Colour);
     Repaint();
     WaitForPaint();
-    ASSERT_EQ(OnScreen(), ScaledPictureOf(form->PaintBox1->Canvas))
+    ASSERT_EQ(FaultOnScreen(), "")
         << "after the block from (" << beat.Block.Left << ", " << beat.Block.Top << ")";
   }
 }
@@ -149,7 +145,7 @@ TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
 TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
   Draw({0, 0, 100, 100}, clBlack);
   Repaint();
-  const Image repainted = ScaledPictureOf(form->PaintBox1->Canvas);
+  const Image repainted = PictureOf(form->PaintBox1->Canvas);
 
   // The grab is held until the paint box has painted, so the paint and its put happen while the
   // server is held. Not WaitForPaint: its round trip to the server would wait for the release.
@@ -172,10 +168,10 @@ TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
   Draw({50, 50, 150, 150}, clWhite);
   release.join();
 
-  EXPECT_EQ(OnScreen(), repainted);
+  EXPECT_EQ(FaultOnScreen(repainted), "");
   Repaint();
   WaitForPaint();
-  EXPECT_EQ(OnScreen(), ScaledPictureOf(form->PaintBox1->Canvas));
+  EXPECT_EQ(FaultOnScreen(), "");
 }
 
 TEST_F(X11PaintBoxTest, AGrabShowsTheWholeCanvas) {
@@ -185,7 +181,8 @@ TEST_F(X11PaintBoxTest, AGrabShowsTheWholeCanvas) {
   const auto* first = reinterpret_cast<const std::uint32_t*>(grab.constBits());
   const Image grabbed(grab.width(), grab.height(),
                       {first, first + static_cast<std::size_t>(grab.width() * grab.height())});
-  EXPECT_EQ(grabbed, ScaledPictureOf(form->PaintBox1->Canvas));
+  EXPECT_EQ(
+      testing::ScalingRuleFault(ReaderOf(grabbed), testing::ReaderOf(form->PaintBox1->Canvas)), "");
 }
 
 // What the paint box falls back on when the server cannot share memory with the program.
@@ -207,7 +204,7 @@ TEST_F(X11PaintBoxWithoutSharedMemory, ShowsThePictureThroughTheBackingStore) {
   Draw({300, 400, 310, 410}, clBlack);
   Repaint();
   WaitForPaint();
-  EXPECT_EQ(OnScreen(), ScaledPictureOf(form->PaintBox1->Canvas));
+  EXPECT_EQ(FaultOnScreen(), "");
 }
 
 }  // namespace

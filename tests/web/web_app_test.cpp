@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -174,6 +173,25 @@ void PrintTo(const VisitCase& visit, std::ostream* out) {
 
 class Visit : public ::testing::TestWithParam<VisitCase> {};
 
+// The worker's text with each cache name of a build ('ringwave-' and hex digits, quoted) as given.
+std::string WithCacheRenamed(const std::string& worker, const std::string& name) {
+  const std::string prefix = "'ringwave-";
+  std::string renamed;
+  std::size_t from = 0;
+  for (std::size_t at = worker.find(prefix); at != std::string::npos;
+       at = worker.find(prefix, at + 1)) {
+    std::size_t end = at + prefix.size();
+    while (end < worker.size() && ((worker[end] >= '0' && worker[end] <= '9') ||
+                                   (worker[end] >= 'a' && worker[end] <= 'f'))) {
+      ++end;
+    }
+    if (end == at + prefix.size() || end >= worker.size() || worker[end] != '\'') continue;
+    renamed += worker.substr(from, at - from) + name;
+    from = end + 1;
+  }
+  return renamed + worker.substr(from);
+}
+
 TEST_P(Visit, GoesAsAVisitorNeedsIt) {
   GetParam().Visit(GetParam().Screen);
 }
@@ -304,9 +322,9 @@ void Offline(const BrowserScreen& screen) {
   const std::string marker = "<!-- the next release -->";
   Write(site / "index.html", Contents(site / "index.html") + marker + "\n");
   const std::string worker = Contents(site / "service-worker.js");
-  const std::regex cacheName("'ringwave-[0-9a-f]+'");
-  ASSERT_TRUE(std::regex_search(worker, cacheName)) << "the worker names no cache";
-  Write(site / "service-worker.js", std::regex_replace(worker, cacheName, "'ringwave-next'"));
+  const std::string renamed = WithCacheRenamed(worker, "'ringwave-next'");
+  ASSERT_NE(renamed, worker) << "the worker names no cache";
+  Write(site / "service-worker.js", renamed);
   browser.Reload();
   ASSERT_TRUE(browser.WaitUntilEnabled("Button1", StartLimit));
   EXPECT_TRUE(WaitFor(browser,

@@ -42,7 +42,8 @@ PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
   if (window_ == nullptr) throw std::runtime_error("cannot create " + box.Name());
   update_ = CreateRectRgn(0, 0, 0, 0);
   drawn_ = CreateRectRgn(0, 0, 0, 0);
-  if (update_ == nullptr || drawn_ == nullptr) {
+  block_ = CreateRectRgn(0, 0, 0, 0);
+  if (update_ == nullptr || drawn_ == nullptr || block_ == nullptr) {
     DeleteRegions();
     DestroyWindow(window_);
     throw std::runtime_error("cannot create " + box.Name() + " (no memory for its regions)");
@@ -57,6 +58,7 @@ PaintBoxView::~PaintBoxView() {
 void PaintBoxView::DeleteRegions() {
   if (update_ != nullptr) DeleteObject(update_);
   if (drawn_ != nullptr) DeleteObject(drawn_);
+  if (block_ != nullptr) DeleteObject(block_);
 }
 
 void PaintBoxView::Place(UINT dpi) {
@@ -72,6 +74,7 @@ void PaintBoxView::Place(UINT dpi) {
     scaled_ = std::make_unique<DibSection>(client.right, client.bottom);
     scale_ = DeviceScale::Of(box_.Canvas, client.right, client.bottom);
     pending_.Add({0, 0, picture_->Width(), picture_->Height()});
+    DrawnFromPending();
   }
   InvalidateRect(window_, nullptr, FALSE);
 }
@@ -81,10 +84,19 @@ RECT PaintBoxView::DeviceRect(const PixelRect& canvasArea) const {
   return {area.Left, area.Top, area.Right, area.Bottom};
 }
 
+void PaintBoxView::DrawnFromPending() {
+  SetRectRgn(drawn_, 0, 0, 0, 0);
+  for (const PixelRect& block : pending_.Blocks()) {
+    const RECT area = DeviceRect(block);
+    SetRectRgn(block_, area.left, area.top, area.right, area.bottom);
+    CombineRgn(drawn_, drawn_, block_, RGN_OR);
+  }
+}
+
 void PaintBoxView::Invalidate(const Damage& damage) {
   pending_.Add(damage);
-  const RECT area = DeviceRect(pending_.Bounds());
-  InvalidateRect(window_, &area, FALSE);
+  DrawnFromPending();
+  InvalidateRgn(window_, drawn_, FALSE);
 }
 
 void PaintBoxView::Describe(PictureState picture) {
@@ -115,12 +127,10 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Whether Windows asks for just the bounding box of what was drawn. Outside the drawn blocks the
-// window then shows the picture already; uncovering or restoring it asks for other areas.
+// Whether Windows asks for just the blocks drawn. Outside them the window then shows the picture
+// already; uncovering or restoring it asks for other areas.
 bool PaintBoxView::AsksForPendingOnly() const {
   if (pending_.IsEmpty()) return false;
-  const RECT bounds = DeviceRect(pending_.Bounds());
-  SetRectRgn(drawn_, bounds.left, bounds.top, bounds.right, bounds.bottom);
   return GetUpdateRgn(window_, update_, FALSE) != ERROR && EqualRgn(update_, drawn_);
 }
 

@@ -40,7 +40,6 @@ class PaintBoxView {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
-  bool AsksForPendingOnly() const;
   void DeleteRegions();
   // Makes drawn_ the region of pending_'s blocks.
   void DrawnFromPending();
@@ -57,9 +56,8 @@ class PaintBoxView {
   DeviceScale scale_;
   // Drawn since the last paint, in canvas pixels; not yet in the scaled picture.
   Damage pending_;
-  // The region Windows asks to paint, that of pending_'s blocks in device pixels, and one block's,
-  // kept so that a beat allocates nothing.
-  HRGN update_ = nullptr;
+  // The region of pending_'s blocks in device pixels and one block's, kept so that a beat
+  // allocates nothing.
   HRGN drawn_ = nullptr;
   HRGN block_ = nullptr;
   std::shared_ptr<AccessibleText> accessible_;

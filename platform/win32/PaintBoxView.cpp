@@ -40,9 +40,9 @@ PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
   window_ = CreateWindowExW(0, PaintBoxClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, box.Width,
                             box.Height, parent, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("cannot create " + box.Name());
-  update_ = CreateRectRgn(0, 0, 0, 0);
   drawn_ = CreateRectRgn(0, 0, 0, 0);
-  if (update_ == nullptr || drawn_ == nullptr) {
+  block_ = CreateRectRgn(0, 0, 0, 0);
+  if (drawn_ == nullptr || block_ == nullptr) {
     DeleteRegions();
     DestroyWindow(window_);
     throw std::runtime_error("cannot create " + box.Name() + " (no memory for its regions)");
@@ -55,8 +55,8 @@ PaintBoxView::~PaintBoxView() {
 }
 
 void PaintBoxView::DeleteRegions() {
-  if (update_ != nullptr) DeleteObject(update_);
   if (drawn_ != nullptr) DeleteObject(drawn_);
+  if (block_ != nullptr) DeleteObject(block_);
 }
 
 void PaintBoxView::Place(UINT dpi) {
@@ -81,10 +81,19 @@ RECT PaintBoxView::DeviceRect(const PixelRect& canvasArea) const {
   return {area.Left, area.Top, area.Right, area.Bottom};
 }
 
+void PaintBoxView::DrawnFromPending() {
+  SetRectRgn(drawn_, 0, 0, 0, 0);
+  for (const PixelRect& block : pending_.Blocks()) {
+    const RECT area = DeviceRect(block);
+    SetRectRgn(block_, area.left, area.top, area.right, area.bottom);
+    CombineRgn(drawn_, drawn_, block_, RGN_OR);
+  }
+}
+
 void PaintBoxView::Invalidate(const Damage& damage) {
   pending_.Add(damage);
-  const RECT area = DeviceRect(pending_.Bounds());
-  InvalidateRect(window_, &area, FALSE);
+  DrawnFromPending();
+  InvalidateRgn(window_, drawn_, FALSE);
 }
 
 void PaintBoxView::Describe(PictureState picture) {
@@ -115,17 +124,7 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Whether Windows asks for just the bounding box of what was drawn. Outside the drawn blocks the
-// window then shows the picture already; uncovering or restoring it asks for other areas.
-bool PaintBoxView::AsksForPendingOnly() const {
-  if (pending_.IsEmpty()) return false;
-  const RECT bounds = DeviceRect(pending_.Bounds());
-  SetRectRgn(drawn_, bounds.left, bounds.top, bounds.right, bounds.bottom);
-  return GetUpdateRgn(window_, update_, FALSE) != ERROR && EqualRgn(update_, drawn_);
-}
-
 void PaintBoxView::Paint() {
-  const bool blocksOnly = AsksForPendingOnly();
   if (scaled_ != nullptr) {
     scaled_->BeforeChange();
     for (const PixelRect& block : pending_.Blocks()) {
@@ -134,19 +133,13 @@ void PaintBoxView::Paint() {
   }
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
-  // The picture is the window's size: every pixel of the area is one of its own.
+  // The picture is the window's size: every pixel of the area is one of its own. The paint's
+  // clip is the update region, so one blit copies just the blocks drawn, or whatever else Windows
+  // asks for.
   const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
-  if (blocksOnly) {
-    for (const PixelRect& block : pending_.Blocks()) {
-      const RECT area = DeviceRect(block);
-      BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
-             area.left, area.top, SRCCOPY);
-    }
-  } else {
-    const RECT& area = paint.rcPaint;
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
-           area.left, area.top, SRCCOPY);
-  }
+  const RECT& area = paint.rcPaint;
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
+         area.left, area.top, SRCCOPY);
   EndPaint(window_, &paint);
   pending_.Clear();
 }

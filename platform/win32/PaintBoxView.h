@@ -31,8 +31,8 @@ class PaintBoxView {
   // Places the window for the form's DPI, its picture filling all of it by the scaling rule
   // (ScaledPicture.h), and has all of it painted again.
   void Place(UINT dpi);
-  // Asks Windows to paint what the canvas's latest handler changed, as one rectangle: its
-  // bounding box, so that the window system shows a beat as one frame.
+  // Asks Windows to paint what the canvas's latest handler changed, as one region of its blocks,
+  // so that one paint serves them all and the window system shows a beat as one frame.
   void Invalidate(const Damage& damage);
   // The picture's state has changed: the description follows, and clients are told.
   void Describe(PictureState picture);
@@ -40,8 +40,9 @@ class PaintBoxView {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
-  bool AsksForPendingOnly() const;
   void DeleteRegions();
+  // Makes drawn_ the region of pending_'s blocks.
+  void DrawnFromPending();
   // The device pixels of the window that show a block of canvas pixels.
   RECT DeviceRect(const PixelRect& canvasArea) const;
 
@@ -55,10 +56,10 @@ class PaintBoxView {
   DeviceScale scale_;
   // Drawn since the last paint, in canvas pixels; not yet in the scaled picture.
   Damage pending_;
-  // The region Windows asks to paint and that of what was drawn, kept so that a beat allocates
-  // nothing.
-  HRGN update_ = nullptr;
+  // The region of pending_'s blocks in device pixels and one block's, kept so that a beat
+  // allocates nothing.
   HRGN drawn_ = nullptr;
+  HRGN block_ = nullptr;
   std::shared_ptr<AccessibleText> accessible_;
 };
 

@@ -109,6 +109,20 @@ TEST_F(WaylandWindow, SpacePaintsThePressedBoard) {
                                      reference, [&] { sway_->StartPressingSpace(); });
 }
 
+// At sway's output scale 2 the window keeps its size on the output and Qt draws it at twice that
+// in its buffer; the paint box's subsurface takes a buffer of scale 2 at the window's device size,
+// and the first picture after Space is the pressed board filling it by the scaling rule.
+TEST_F(WaylandWindow, AtOutputScaleTwoSpacePaintsThePressedBoardAtTwiceItsSize) {
+  sway_->Command("output HEADLESS-1 scale 2");
+  static const ReferenceAnimation reference;
+  const auto program = StartProgram(HeldFirstBeat());
+  ASSERT_TRUE(program);
+  ASSERT_EQ(program->ClientArea.Width, Form1ClientArea.Width);
+  const PictureSource shot = [&] { return sway_->Screenshot(program->PaintBoxOnOutput()); };
+  ASSERT_EQ(shot().Width(), 2 * PaintBox1Area.Width) << "grim does not shoot at the output's scale";
+  ExpectThePressShowsThePressedBoard(shot, reference, [&] { sway_->StartPressingSpace(); });
+}
+
 class ScaledWindow : public WaylandWindow, public ::testing::WithParamInterface<QtScale> {};
 
 // The board fills the scaled paint box by the scaling rule, pure black and white: the pressed

@@ -151,6 +151,33 @@ TEST_F(Form1OnWindows, AClickPaintsTheBoardAndTheScreenShowsTheCanvas) {
   EXPECT_TRUE(shown == drawn) << "the paint box does not show the canvas's picture";
 }
 
+// Two far-apart blocks drawn in one beat ask for a paint of those blocks alone, not of the box
+// between them; one paint then shows both.
+TEST_F(Form1OnWindows, ABeatAsksToPaintItsChangedBlocksOnly) {
+  UpdateWindow(children_.PaintBox);
+  auto& canvas = form1_.PaintBox1->Canvas;
+  canvas.Pen.Color = clBlack;
+  canvas.Brush.Color = clWhite;
+  canvas.Rectangle(0, 0, 10, 10);
+  canvas.Rectangle(BoxSide - 20, BoxSide - 30, BoxSide, BoxSide);
+  application_.EventDone();
+
+  HRGN asked = CreateRectRgn(0, 0, 0, 0);
+  HRGN blocks = CreateRectRgn(0, 0, 10, 10);
+  HRGN second = CreateRectRgn(BoxSide - 20, BoxSide - 30, BoxSide, BoxSide);
+  CombineRgn(blocks, blocks, second, RGN_OR);
+  EXPECT_EQ(GetUpdateRgn(children_.PaintBox, asked, FALSE), COMPLEXREGION);
+  EXPECT_TRUE(EqualRgn(asked, blocks)) << "the paint asked for is not the two blocks";
+  EXPECT_FALSE(PtInRegion(asked, BoxSide / 2, BoxSide / 2)) << "the box between them is asked for";
+  for (HGDIOBJ region : {asked, blocks, second}) DeleteObject(region);
+
+  UpdateWindow(children_.PaintBox);
+  EXPECT_FALSE(GetUpdateRect(children_.PaintBox, nullptr, FALSE)) << "one paint leaves some over";
+  const auto shown = Shown(children_.PaintBox, BoxSide, BoxSide);
+  const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
+  EXPECT_TRUE(shown == drawn) << "the paint box does not show both blocks";
+}
+
 TEST_F(Form1OnWindows, ThePictureSurvivesMinimisingAndRestoring) {
   PostMessageW(children_.Button, BM_CLICK, 0, 0);
   ASSERT_TRUE(PressedWithin(5s));

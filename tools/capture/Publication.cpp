@@ -33,25 +33,21 @@ int Publication::Link(int file, const Folder& to, const std::string& name) {
 
 int Publication::Move(const Folder& from, const std::string& fromName, const Folder& to,
                       const std::string& toName) {
-  if (renameat2(from->Get(), fromName.c_str(), to->Get(), toName.c_str(), RENAME_NOREPLACE) != 0) {
-    return errno;
-  }
-  undo_.emplace_back([=] {
-    renameat2(to->Get(), toName.c_str(), from->Get(), fromName.c_str(), RENAME_NOREPLACE);
-  });
-  Changed(from);
-  Changed(to);
-  return 0;
+  return Rename(from, fromName, to, toName, RENAME_NOREPLACE);
 }
 
 int Publication::Exchange(const Folder& from, const std::string& fromName, const Folder& to,
                           const std::string& toName) {
-  if (renameat2(from->Get(), fromName.c_str(), to->Get(), toName.c_str(), RENAME_EXCHANGE) != 0) {
-    return errno;
-  }
-  undo_.emplace_back([=] {
-    renameat2(from->Get(), fromName.c_str(), to->Get(), toName.c_str(), RENAME_EXCHANGE);
-  });
+  return Rename(from, fromName, to, toName, RENAME_EXCHANGE);
+}
+
+int Publication::Rename(const Folder& from, const std::string& fromName, const Folder& to,
+                        const std::string& toName, unsigned int flags) {
+  if (renameat2(from->Get(), fromName.c_str(), to->Get(), toName.c_str(), flags) != 0) return errno;
+  // The same rename the other way round undoes either kind: a move goes back to its free name, and
+  // an exchange is its own reverse.
+  undo_.emplace_back(
+      [=] { renameat2(to->Get(), toName.c_str(), from->Get(), fromName.c_str(), flags); });
   Changed(from);
   Changed(to);
   return 0;

@@ -36,6 +36,8 @@ class Publication {
   int Commit();
 
  private:
+  int Rename(const Folder& from, const std::string& fromName, const Folder& to,
+             const std::string& toName, unsigned int flags);
   void Changed(const Folder& folder);
 
   std::vector<std::function<void()>> undo_;

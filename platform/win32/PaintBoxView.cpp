@@ -90,10 +90,24 @@ void PaintBoxView::DrawnFromPending() {
   }
 }
 
-void PaintBoxView::Invalidate(const Damage& damage) {
+void PaintBoxView::Show(const Damage& damage) {
   pending_.Add(damage);
   DrawnFromPending();
-  InvalidateRgn(window_, drawn_, FALSE);
+  Rescale();
+  // Straight onto the window, as any GDI drawing outside a paint may go: one blit clipped to the
+  // blocks, so a beat reaches the screen whole. A paint message would ask the window system for
+  // its update region, its visible region and the caret's state once more each beat.
+  HDC dc = GetDC(window_);
+  if (dc == nullptr) {
+    InvalidateRgn(window_, drawn_, FALSE);
+    return;
+  }
+  RECT area{};
+  if (SelectClipRgn(dc, drawn_) != ERROR && GetRgnBox(drawn_, &area) != NULLREGION) {
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, Shown().Dc(),
+           area.left, area.top, SRCCOPY);
+  }
+  ReleaseDC(window_, dc);
 }
 
 void PaintBoxView::Describe(PictureState picture) {
@@ -124,24 +138,25 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void PaintBoxView::Paint() {
+void PaintBoxView::Rescale() {
   if (scaled_ != nullptr) {
     scaled_->BeforeChange();
     for (const PixelRect& block : pending_.Blocks()) {
       CopyScaled(box_.Canvas, block, scale_, scaled_->Pixels(), scaled_->Width());
     }
   }
+  pending_.Clear();
+}
+
+void PaintBoxView::Paint() {
+  Rescale();
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
-  // The picture is the window's size: every pixel of the area is one of its own. The paint's
-  // clip is the update region, so one blit copies just the blocks drawn, or whatever else Windows
-  // asks for.
-  const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
+  // The paint's clip is the update region: one blit copies whatever Windows asks for.
   const RECT& area = paint.rcPaint;
-  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, Shown().Dc(),
          area.left, area.top, SRCCOPY);
   EndPaint(window_, &paint);
-  pending_.Clear();
 }
 
 }  // namespace ringwave::win32

@@ -485,6 +485,36 @@ constexpr FormDescription FailingDescription{.Left = 100,
                                              .Caption = "Failing",
                                              .Components = FailingComponents};
 
+// One timer, on from the start, whose every tick takes longer than a beat.
+constexpr FormDescription SlowDescription{.Left = 100,
+                                          .Top = 100,
+                                          .ClientWidth = 200,
+                                          .ClientHeight = 100,
+                                          .Caption = "Slow",
+                                          .Components = FailingComponents};
+
+// Each beat overruns the next, whose wake-up is then due before the loop waits again; the loop
+// still reads its messages between them, so a close posted in a tick ends it after that tick.
+TEST(SlowBeatsOnWindows, LetTheMessagesThrough) {
+  constexpr std::int32_t GiveUpTick = 40;
+  Win32Backend backend;
+  TApplication application(backend);
+  auto& form = application.CreateForm<testing::TProbeFormOf<SlowDescription>>();
+  std::int32_t ticks = 0;
+  form.OnTimer1 = [&](testing::TProbeForm& self) {
+    if (++ticks == 1) PostMessageW(FindWindowW(nullptr, L"Slow"), WM_CLOSE, 0, 0);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(2 * BeatClock::PeriodNs));
+    // With the beats alone served, the close would wait for ever: stopping the timer lets it in.
+    if (ticks == GiveUpTick) self.Timer1->SetEnabled(false);
+  };
+  {
+    const testing::Watchdog watchdog(
+        10s, [] { PostMessageW(FindWindowW(nullptr, L"Slow"), WM_CLOSE, 0, 0); });
+    application.Run();
+  }
+  EXPECT_LT(ticks, 3) << "the close waited behind " << ticks << " overrunning beats";
+}
+
 // A timer that fails on its first tick goes on ticking; the report is open meanwhile.
 TEST(ErrorOnWindows, IsReportedInAWindowWhileTheTimersGoOn) {
   constexpr std::int32_t LastTick = 20;

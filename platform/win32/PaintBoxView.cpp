@@ -26,8 +26,10 @@ class DibPixelStore final : public PixelStore {
 }  // namespace
 
 void PaintBoxView::RegisterClass(HINSTANCE instance) {
-  // No background brush: the paint box paints all of itself.
-  RegisterWindowClass(instance, PaintBoxClass, Procedure, {}, nullptr);
+  // No background brush: the paint box paints all of itself. A device context of its own, since
+  // every beat blits through one, and a shared one is reset each time it is given back (its default
+  // font selected again, which costs Wine a look at the X resources).
+  RegisterWindowClass(instance, PaintBoxClass, Procedure, {}, nullptr, CS_OWNDC);
 }
 
 PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
@@ -107,6 +109,8 @@ void PaintBoxView::Show(const Damage& damage) {
     BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, Shown().Dc(),
            area.left, area.top, SRCCOPY);
   }
+  // The DC is the window's own and keeps its state: a paint's clip is the update region alone.
+  SelectClipRgn(dc, nullptr);
   ReleaseDC(window_, dc);
 }
 

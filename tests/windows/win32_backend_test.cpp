@@ -154,7 +154,7 @@ TEST_F(Form1OnWindows, AClickPaintsTheBoardAndTheScreenShowsTheCanvas) {
 
 // Two far-apart blocks drawn in one beat are on the screen as soon as the beat is done, with no
 // paint left to come, and nothing else of the window is drawn over: a mark painted on the window
-// beforehand stays everywhere else, between the two blocks too.
+// beforehand stays everywhere else, between the two blocks too. A paint afterwards shows it all.
 TEST_F(Form1OnWindows, ABeatShowsItsChangedBlocksAloneAtOnce) {
   UpdateWindow(children_.PaintBox);
   constexpr TColor Mark = 0x0000FF;  // red, which the picture never shows
@@ -193,6 +193,13 @@ TEST_F(Form1OnWindows, ABeatShowsItsChangedBlocksAloneAtOnce) {
     }
   }
   EXPECT_EQ(wrong, 0) << "pixels wrong";
+
+  // A paint Windows asks for afterwards covers all it asks for, whatever the beat's blit was.
+  InvalidateRect(children_.PaintBox, nullptr, FALSE);
+  UpdateWindow(children_.PaintBox);
+  const std::vector<Pixel> picture(drawn.begin(), drawn.end());
+  EXPECT_TRUE(Shown(children_.PaintBox, BoxSide, BoxSide) == picture)
+      << "the paint after the beat does not show the whole picture";
 }
 
 TEST_F(Form1OnWindows, ThePictureSurvivesMinimisingAndRestoring) {

@@ -478,27 +478,25 @@ std::vector<HWND> OwnedWindows(const wchar_t* caption) {
 }
 
 // One timer, on from the start.
-constexpr std::array FailingComponents{
+constexpr std::array OneTimer{
     ComponentDescription{.Class = ComponentClass::Timer,
                          .Name = "Timer1",
                          .Enabled = true,
                          .Interval = 1,
                          .OnEvent = "Timer1Timer"},
 };
-constexpr FormDescription FailingDescription{.Left = 100,
-                                             .Top = 100,
-                                             .ClientWidth = 200,
-                                             .ClientHeight = 100,
-                                             .Caption = "Failing",
-                                             .Components = FailingComponents};
-
-// One timer, on from the start, whose every tick takes longer than a beat.
-constexpr FormDescription SlowDescription{.Left = 100,
-                                          .Top = 100,
-                                          .ClientWidth = 200,
-                                          .ClientHeight = 100,
-                                          .Caption = "Slow",
-                                          .Components = FailingComponents};
+// A small form of that timer, found by its caption.
+constexpr FormDescription OneTimerForm(std::string_view caption) {
+  return {.Left = 100,
+          .Top = 100,
+          .ClientWidth = 200,
+          .ClientHeight = 100,
+          .Caption = caption,
+          .Components = OneTimer};
+}
+constexpr FormDescription FailingDescription = OneTimerForm("Failing");
+// Every tick of its timer takes longer than a beat.
+constexpr FormDescription SlowDescription = OneTimerForm("Slow");
 
 // Each beat overruns the next, whose wake-up is then due before the loop waits again; the loop
 // still reads its messages between them, so a close posted in a tick ends it after that tick.

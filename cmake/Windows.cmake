@@ -38,6 +38,19 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/manifest.rc PROPERTIES
 if(RINGWAVE_BUILD_BENCHMARKS)
   add_executable(ringwave_floor WIN32 bench/windows_floor_main.cpp)
   target_link_libraries(ringwave_floor PRIVATE ringwave_win32)
+  # The script runs on the host, so it reads Form1's layout from a host build of this same source,
+  # built on demand in host/ (target ringwave-host-layout): host/bench/ringwave-layout.
+  if(CMAKE_CROSSCOMPILING)
+    include(ExternalProject)
+    ExternalProject_Add(ringwave-host-layout
+      SOURCE_DIR ${PROJECT_SOURCE_DIR}
+      BINARY_DIR ${PROJECT_BINARY_DIR}/host
+      CMAKE_ARGS -DRINGWAVE_LAYOUT_TOOL_ONLY=ON -DCMAKE_BUILD_TYPE=Release
+      BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ringwave-layout
+      INSTALL_COMMAND ""
+      BUILD_ALWAYS ON
+      EXCLUDE_FROM_ALL ON)
+  endif()
 endif()
 
 if(RINGWAVE_BUILD_TESTS)

@@ -21,12 +21,20 @@ def write_figures(programs, path):
         json.dump(figures, file)
 
 
+def ratio(value, base):
+    return value / base if base else float("nan")
+
+
+def rounds_against(seconds, floor_seconds):
+    """Each round's ratio of SECONDS to the floor's, and their median."""
+    ratios = [ratio(value, base) for value, base in zip(seconds, floor_seconds)]
+    return (" ".join(f"{value:.3f}" for value in ratios)
+            + f"  (median {statistics.median(ratios):.3f})")
+
+
 def report(programs, arguments, server_name, beats_per_second):
     seconds, rounds = arguments.duration, arguments.rounds
     floor = programs[0]
-
-    def ratio(value, base):
-        return value / base if base else float("nan")
 
     mean = statistics.mean
     under_wine = bool(floor.launcher)
@@ -70,16 +78,19 @@ def report(programs, arguments, server_name, beats_per_second):
     # The machine's load drifts over a run; a round's programs ran one after another, so the ratio
     # within each round shows how much of the spread is the drift.
     if rounds > 1:
-        print(f"\nCPU against the floor, round by round (and with the {server_name}'s):")
+        # Under Wine the wineserver's share counts too, as in the program + server column.
+        extras = [(server_name, lambda program: program.server_cpu_seconds)]
+        if under_wine:
+            extras.append(("wineserver", lambda program: program.wineserver_cpu_seconds))
+        print("\nCPU against the floor, round by round (and with the "
+              + " and with the ".join(f"{name}'s" for name, _ in extras) + "):")
         for program in programs[1:]:
-            ratios = [ratio(cpu, base) for cpu, base in zip(program.cpu_seconds, floor.cpu_seconds)]
-            both = [ratio(cpu + extra, base + base_extra) for cpu, extra, base, base_extra in zip(
-                program.cpu_seconds, program.server_cpu_seconds, floor.cpu_seconds,
-                floor.server_cpu_seconds)]
-            print(f"{program.name:16}" + " ".join(f"{value:.3f}" for value in ratios) +
-                  f"  (median {statistics.median(ratios):.3f}); with the {server_name}: " +
-                  " ".join(f"{value:.3f}" for value in both) +
-                  f"  (median {statistics.median(both):.3f})")
+            line = f"{program.name:16}" + rounds_against(program.cpu_seconds, floor.cpu_seconds)
+            for name, seconds_of in extras:
+                line += f"; with the {name}: " + rounds_against(
+                    [cpu + extra for cpu, extra in zip(program.cpu_seconds, seconds_of(program))],
+                    [cpu + extra for cpu, extra in zip(floor.cpu_seconds, seconds_of(floor))])
+            print(line)
     # ringwave against the other references of the run: an earlier build, the raw limit.
     by_name = {program.name: program for program in programs}
     ringwave = by_name["ringwave"]
@@ -88,7 +99,8 @@ def report(programs, arguments, server_name, beats_per_second):
             other = by_name[name]
             print(f"\nringwave against {name}: "
                   f"{ratio(mean(ringwave.cpu_seconds), mean(other.cpu_seconds)):.3f} alone, "
-                  f"{ratio(cpu_with_server(ringwave), cpu_with_server(other)):.3f} with the {server_name}"
+                  f"{ratio(cpu_with_server(ringwave), cpu_with_server(other)):.3f} with the "
+                  f"{'wineserver' if under_wine else server_name}"
                   f" (start-up {ratio(statistics.median(ringwave.startup_seconds), statistics.median(other.startup_seconds)):.3f})")
     if getattr(arguments, "json", None):
         write_figures(programs, arguments.json)

@@ -2,7 +2,8 @@
 """ringwave.exe under Wine: measured against bench/windows_floor_main.cpp, the same floor over the
 Windows API, both cross-built (tests/windows/cross-build) and run with a prefix and wineserver of
 their own (tests/windows/wine-session); beside each program's CPU time and the X server's it counts
-the wineserver's, and beats are not counted. Form1's layout comes from the Linux build in build/."""
+the wineserver's, and beats are not counted. Form1's layout comes from the measured build's host
+half, host/bench/ringwave-layout (target ringwave-host-layout), built from the same source."""
 
 import os
 import subprocess
@@ -29,12 +30,11 @@ def in_wine_session(arguments):
         return
     if not arguments.no_build:
         subprocess.run([os.path.join(ROOT, "scripts", "setup.sh"), "--lists",
-                        "program,windows,performance", "default"], check=True,
-                       stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", linux.DEFAULT_BUILD, "--target", "ringwave-layout"],
-                       check=True, stdout=subprocess.DEVNULL)
+                        "program,windows,performance"], check=True, stdout=subprocess.DEVNULL)
         subprocess.run([os.path.join(ROOT, "tests", "windows", "cross-build"), ROOT,
                         arguments.build], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", arguments.build, "--target", "ringwave-host-layout"],
+                       check=True, stdout=subprocess.DEVNULL)
     # A prefix for each DPI: setting another one in a prefix costs a restart of its wineserver.
     dpi = dpi_of(arguments.scale)
     prefix = os.path.join(arguments.build,
@@ -51,7 +51,7 @@ def in_wine_session(arguments):
 def run(arguments):
     arguments.build = arguments.build or DEFAULT_BUILD
     in_wine_session(arguments)
-    layout = linux.layout_of(linux.DEFAULT_BUILD, dpi_of(arguments.scale) / 96)
+    layout = linux.layout_of(os.path.join(arguments.build, "host"), dpi_of(arguments.scale) / 96)
     programs = [
         # The floor is not DPI aware: on a scaled screen it still has the form's own pixels.
         Program("floor", os.path.join(arguments.build, "ringwave_floor.exe"), False, ["wine"],

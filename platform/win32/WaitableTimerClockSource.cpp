@@ -51,6 +51,7 @@ void WaitableTimerClockSource::WakeAt(BeatClock& clock, std::optional<std::int64
     CancelWaitableTimer(timer_);
     return;
   }
+  deadlineNs_ = *deadlineNs;
   const std::int64_t remainingNs = std::max<std::int64_t>(*deadlineNs - NowNs(), 100);
   LARGE_INTEGER due{};
   due.QuadPart = -((remainingNs + 99) / 100);  // negative: relative

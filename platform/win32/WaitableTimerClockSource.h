@@ -37,10 +37,14 @@ class WaitableTimerClockSource final : public ClockSource {
   // Wakes the clock if the timer has fired, without waiting: for Windows' own loops, in which ours
   // does not wait.
   void WakeIfFired();
+  // Whether the wake-up armed is due already, as after a beat that took longer than a beat: the
+  // timer then fires before any wait can return the message queue.
+  bool Overdue() const { return clock_ != nullptr && deadlineNs_ <= NowNs(); }
 
  private:
   HANDLE timer_ = nullptr;
   BeatClock* clock_ = nullptr;
+  std::int64_t deadlineNs_ = 0;  // of the wake-up armed, while clock_ is kept
 };
 
 }  // namespace ringwave::win32

@@ -45,10 +45,14 @@ struct Win32Backend::State {
     quit = false;
     while (!quit) {
       HANDLE timer = clock.Event();
+      // A wake by the timer serves the beat alone: messages that came with it, seen or not, end
+      // the next wait at once (MWMO_INPUTAVAILABLE), so a look at the queue each beat would only
+      // cost a trip to the window system. But a wait returns the timer first when both are ready,
+      // so after a beat that overran the next one, the queue is read before the wait.
       const DWORD woken =
           MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woken == WAIT_OBJECT_0) clock.Fired();
-      DeliverMessages();
+      if (woken != WAIT_OBJECT_0 || clock.Overdue()) DeliverMessages();
       if (shown != nullptr) {
         reports.ShowPending(shown->Window(), shown->Dpi(), shown->Font());
       } else {

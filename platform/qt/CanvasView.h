@@ -22,9 +22,10 @@ class CanvasView {
 
   // Whether this view shows the canvas correctly at the widget's device pixel ratio.
   virtual bool Serves(qreal ratio) const = 0;
-  // Adds to what is still waiting to be painted; returns the widget area to ask Qt to repaint.
-  // Qt shows it as one frame: one rectangle where a region of several would reach the screen as
-  // several pictures, and a frame could show half a beat.
+  // Sends the change to the screen itself, or adds it to what waits for Qt's paint; returns the
+  // widget area to ask Qt to repaint, empty where the view has sent it. Qt shows that area as one
+  // frame: one rectangle where a region of several would reach the screen as several pictures,
+  // and a frame could show half a beat.
   virtual QRegion Invalidate(const Damage& damage, qreal ratio) = 0;
   // Paints the event's area of the widget. The target is where Qt sends the widget's painting:
   // the window's backing store, a grab's pixmap, or nullptr while the widget paints on screen.

@@ -53,7 +53,9 @@ void PaintBoxWidget::Describe(const TPaintBox& box) {
 }
 
 void PaintBoxWidget::Invalidate(const Damage& damage) {
-  update(view_->Invalidate(damage, devicePixelRatioF()));
+  // A view that sent the change itself asks for nothing, and Qt is spared a region's clipping.
+  const QRegion asked = view_->Invalidate(damage, devicePixelRatioF());
+  if (!asked.isEmpty()) update(asked);
 }
 
 void PaintBoxWidget::paintEvent(QPaintEvent* event) {

@@ -27,41 +27,32 @@ class X11SharedMemoryView final : public CanvasView {
 
   bool Serves(qreal ratio) const override { return ratio == 1; }
 
-  // Qt is asked for the bounding box: a region of several rectangles would reach the server as
-  // several puts.
-  QRegion Invalidate(const Damage& damage, qreal) override {
-    pending_.Add(damage);
-    asked_ = ToQRect(pending_.Bounds());
-    return asked_;
+  // The beat's put goes to the server from here: through a paint event, each beat would also
+  // cost Qt a posted event, a wake-up of its loop and a pass of its repaint manager. One put of
+  // the bounding box, clipped to the blocks, so the server copies only them and shows them as one
+  // frame. On a screen of another ratio, Qt's paint brings in the view that serves it.
+  QRegion Invalidate(const Damage& damage, qreal ratio) override {
+    if (!Serves(ratio)) return ToQRect(damage.Bounds());
+    image_->Put(damage.Bounds(), damage.Blocks());
+    return {};
   }
 
+  // Qt's own paints: exposures, and grabs into a pixmap of their own.
   void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) override {
     if (target != nullptr) {
-      // A grab paints into a pixmap of its own, through Qt.
       QPainter painter(&widget);
       painter.drawImage(event.rect(), ImageOf(canvas_), event.rect());
       return;
     }
-    // One put of the bounding box, so a region of several rectangles is one frame too; where the
-    // paint is the one asked for, the server copies only the blocks.
+    // One put of the bounding box, so a region of several rectangles is one frame too.
     const QRect area = event.rect();
-    const PixelRect box{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-    if (event.region() == QRegion(asked_)) {
-      image_->Put(box, pending_.Blocks());
-    } else {
-      image_->Put(box);
-    }
-    pending_.Clear();
-    asked_ = {};
+    image_->Put({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
   }
 
  private:
   const TCanvas& canvas_;
   // Holds the canvas's pixels while the view lives, even if the canvas goes first.
   std::shared_ptr<X11SharedImage> image_;
-  // Drawn since the last paint, and the area Qt was asked to repaint for it.
-  Damage pending_;
-  QRect asked_;
 };
 
 // The device pixels of the paint box's native window: Qt sizes a window of w x h at a ratio r as
@@ -86,10 +77,11 @@ PixelRect DeviceAreaOf(const QRect& widgetArea, qreal ratio, const QSize& device
 // the image when it gets to the put, so the next beat's pixels wait until it has.
 class X11ScaledSharedMemoryView final : public CanvasView {
  public:
-  X11ScaledSharedMemoryView(const TCanvas& canvas, xcb_connection_t* connection,
-                            xcb_window_t window, std::shared_ptr<X11SharedImage> image,
-                            QSize device)
+  X11ScaledSharedMemoryView(const TCanvas& canvas, const QWidget& widget,
+                            xcb_connection_t* connection, xcb_window_t window,
+                            std::shared_ptr<X11SharedImage> image, QSize device)
       : canvas_(canvas),
+        widget_(widget),
         connection_(connection),
         window_(window),
         scale_(DeviceScale::Of(canvas, device.width(), device.height())),
@@ -100,14 +92,18 @@ class X11ScaledSharedMemoryView final : public CanvasView {
   // Any ratio, a new device size in an image of its own, while the server gives one.
   bool Serves(qreal) const override { return image_ != nullptr; }
 
-  // Qt is only asked for a paint event: the view puts its own device pixels.
+  // The beat's put goes to the server from here, as at a ratio of one. Where the window's device
+  // size is no longer the image's, Qt's paint makes an image of the new size first.
   QRegion Invalidate(const Damage& damage, qreal ratio) override {
     pending_.Add(damage);
+    if (image_ != nullptr && widget_.size() * ratio == ImageSize()) {
+      Show({});
+      return {};
+    }
     const PixelRect device = scale_.DeviceArea(pending_.Bounds());
-    asked_ = QRectF(device.Left / ratio, device.Top / ratio, (device.Right - device.Left) / ratio,
-                    (device.Bottom - device.Top) / ratio)
-                 .toAlignedRect();
-    return asked_;
+    return QRectF(device.Left / ratio, device.Top / ratio, (device.Right - device.Left) / ratio,
+                  (device.Bottom - device.Top) / ratio)
+        .toAlignedRect();
   }
 
   void Paint(QWidget& widget, const QPaintEvent& event, const QPaintDevice* target) override {
@@ -127,7 +123,7 @@ class X11ScaledSharedMemoryView final : public CanvasView {
       painter.drawImage(QPoint(0, 0), picture);
       return;
     }
-    if (device != QSize(scale_.DeviceWidth(), scale_.DeviceHeight())) {
+    if (device != ImageSize()) {
       // On a screen of another ratio: all of the picture, in an image of the new size; where the
       // server gives none, the paint box asks for a paint by another view.
       image_.reset();
@@ -140,6 +136,16 @@ class X11ScaledSharedMemoryView final : public CanvasView {
       pending_.Add({0, 0, canvas_.Width(), canvas_.Height()});
     }
     // The whole picture, when new, is put at the first paint whatever area that paint is for.
+    Show(DeviceAreaOf(event.rect(), ratio, device));
+  }
+
+ private:
+  QSize ImageSize() const { return {scale_.DeviceWidth(), scale_.DeviceHeight()}; }
+
+  // Scales what changed into the image once the server has read the last put, then puts it and
+  // the device pixels the window system asked for in one request, so a beat is one frame; with
+  // nothing asked for, the server copies only the changed blocks.
+  void Show(const PixelRect& asked) {
     const PixelRect changed = scale_.DeviceArea(pending_.Bounds());
     deviceBlocks_.clear();
     if (!pending_.IsEmpty()) {
@@ -150,29 +156,22 @@ class X11ScaledSharedMemoryView final : public CanvasView {
       }
       pending_.Clear();
     }
-    // One put of what changed and of what the window system asked for, so a beat is one frame;
-    // where the paint is the one asked for, the server copies only the changed blocks.
-    const bool asked = event.region() == QRegion(asked_);
-    asked_ = {};
-    if (asked && !deviceBlocks_.empty()) {
-      image_->Put(changed, deviceBlocks_);
+    if (asked.IsEmpty()) {
+      if (!deviceBlocks_.empty()) image_->Put(changed, deviceBlocks_);
       return;
     }
-    const PixelRect area = changed.United(DeviceAreaOf(event.rect(), ratio, device));
-    if (!area.IsEmpty()) image_->Put(area);
+    image_->Put(changed.United(asked));
   }
 
- private:
   const TCanvas& canvas_;
+  const QWidget& widget_;
   xcb_connection_t* connection_;
   xcb_window_t window_;
   DeviceScale scale_;
   std::shared_ptr<X11SharedImage> image_;
-  // Drawn on the canvas since the window was last painted from it, and the area Qt was asked to
-  // repaint for it.
+  // Drawn on the canvas since the window was last painted from it.
   Damage pending_;
-  QRect asked_;
-  // The device pixels of the blocks scaled at the latest paint, kept so that a beat allocates
+  // The device pixels of the blocks scaled at the latest put, kept so that a beat allocates
   // nothing.
   std::vector<PixelRect> deviceBlocks_;
 };
@@ -197,7 +196,7 @@ std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& can
     canvas.MovePixelsInto(X11SharedImage::StoreFor(image));
     view = std::make_unique<X11SharedMemoryView>(canvas, std::move(image));
   } else {
-    view = std::make_unique<X11ScaledSharedMemoryView>(canvas, x11->connection(), window,
+    view = std::make_unique<X11ScaledSharedMemoryView>(canvas, widget, x11->connection(), window,
                                                        std::move(image), device);
   }
   widget.setAttribute(Qt::WA_PaintOnScreen);

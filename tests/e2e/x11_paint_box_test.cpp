@@ -89,10 +89,20 @@ class X11PaintBoxTest : public InProcessForm1 {
     canvas.ClearDamage();
   }
 
-  // Returns once the paint box has painted and the server has done what the paint asked.
-  void WaitForPaint() {
-    const int before = paints.Paints;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, PaintLimitMs));
+  // Returns once the server has done what the latest repaint asked for. With shared memory the
+  // repaint sends its put itself, so no event is delivered here, only a round trip: a put left to a
+  // later paint event would not have reached the screen. Through Qt's backing store the put comes
+  // with a paint event.
+  void WaitUntilShown() {
+    if (!box->testAttribute(Qt::WA_PaintOnScreen)) {
+      const int before = paints.Paints;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, PaintLimitMs));
+    }
+    RoundTrip();
+  }
+
+  // Returns once the server has done every request the paint box sent so far.
+  static void RoundTrip() {
     auto* connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   }
@@ -106,7 +116,7 @@ TEST_F(X11PaintBoxTest, TheServerShowsTheCanvasFromItsOwnMemory) {
   Draw({10, 20, 35, 45}, clBlack);
   Draw({300, 400, 310, 410}, clBlack);
   Repaint();
-  WaitForPaint();
+  WaitUntilShown();
   EXPECT_EQ(FaultOnScreen(), "");
 }
 
@@ -133,7 +143,7 @@ TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
     Draw(beat.Block, beat.Colour);
     if (!beat.AlsoDrawn.IsEmpty()) Draw(beat.AlsoDrawn, beat.Colour);
     Repaint();
-    WaitForPaint();
+    WaitUntilShown();
     ASSERT_EQ(FaultOnScreen(), "")
         << "after the block from (" << beat.Block.Left << ", " << beat.Block.Top << ")";
   }
@@ -144,17 +154,13 @@ TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
 // the server to have read the picture, or the frame would show it.
 TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
   Draw({0, 0, 100, 100}, clBlack);
-  Repaint();
   const Image repainted = PictureOf(form->PaintBox1->Canvas);
+  // Nothing sent before the repaint is left for the server to do once it is held.
+  RoundTrip();
 
-  // The grab is held until the paint box has painted, so the paint and its put happen while the
-  // server is held. Not WaitForPaint: its round trip to the server would wait for the release.
+  // The repaint's put is sent while the server is held, so it waits there.
   observer.GrabServer();
-  const int before = paints.Paints;
-  const bool paintedWhileGrabbed =
-      QTest::qWaitFor([&] { return paints.Paints > before; }, PaintLimitMs);
-  if (!paintedWhileGrabbed) observer.UngrabServer();
-  ASSERT_TRUE(paintedWhileGrabbed) << "the paint box did not paint while the server was held";
+  Repaint();
 
   // The change is drawn while the server still holds the put; the release comes a while after
   // the drawing began, so a canvas that did not wait would draw before the server read it.
@@ -170,7 +176,7 @@ TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
 
   EXPECT_EQ(FaultOnScreen(repainted), "");
   Repaint();
-  WaitForPaint();
+  WaitUntilShown();
   EXPECT_EQ(FaultOnScreen(), "");
 }
 
@@ -203,7 +209,7 @@ TEST_F(X11PaintBoxWithoutSharedMemory, ShowsThePictureThroughTheBackingStore) {
   Draw({10, 20, 35, 45}, clBlack);
   Draw({300, 400, 310, 410}, clBlack);
   Repaint();
-  WaitForPaint();
+  WaitUntilShown();
   EXPECT_EQ(FaultOnScreen(), "");
 }
 

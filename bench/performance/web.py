@@ -5,12 +5,14 @@ The floor (bench/web-floor/index.html.in, written with the layout that the Linux
 bench/ringwave-layout prints) is a page laid out as ringwave's whose button starts a timer
 woken at the beat rate that repaints one 25 x 25 square of its canvas from JavaScript. Each page
 runs in a Chromium of its own, started as the web tier's tests start it (tests/web/browser-driver),
-and the two take turns in the same run. After a real click on Button1 and a second to settle, the
-CPU time of all of the browser's processes (user and system, with that of the children they have
-reaped) is counted for the duration; peak memory is the sum of the processes' VmHWM, beside their
-PSS at the end. Start-up is the time from navigation to the first paint and the first contentful
-paint, as the page's own Performance API has them, the median of several loads. The site's bytes
-are given raw and gzipped.
+and they take turns in the same run, each round beginning one page further on; --before TREE adds
+the site that another source tree built in its build-web/. After a real click on Button1 and a
+second to settle, the CPU time of all of the browser's processes (user and system, with that of
+the children they have reaped) is counted for the duration, and apart that of the renderers and of
+the GPU process (the display compositor); peak memory is the sum of the processes' VmHWM, beside
+their PSS at the end. Start-up is the time from navigation to the first paint and the first
+contentful paint, as the page's own Performance API has them, the median of several loads. The
+site's bytes are given raw and gzipped.
 """
 
 import gzip
@@ -60,6 +62,20 @@ def descendants(root):
     return found
 
 
+def process_kind(pid):
+    """"renderer", "gpu-process" or another --type of a Chromium process; "browser" for the one
+    without. Chromium writes its arguments into its title, one string with spaces."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as command:
+            arguments = command.read().replace(b"\0", b" ").decode(errors="replace").split()
+    except OSError:
+        return "gone"
+    for argument in arguments:
+        if argument.startswith("--type="):
+            return argument[len("--type="):]
+    return "browser"
+
+
 def cpu_seconds(pids):
     """User and system time of the processes and of the children they have reaped."""
     total = 0
@@ -94,6 +110,8 @@ class Page:
         self.name = name
         self.folder = folder
         self.cpu_seconds = []
+        self.renderer_seconds = []
+        self.gpu_seconds = []
         self.peak_kib = []
         self.pss_kib = []
         self.first_paint_ms = []
@@ -140,10 +158,20 @@ def measure(page, module, duration, loads):
             browser.click("Button1")
             time.sleep(SETTLE_SECONDS)
             root = browser.driver.service.process.pid
-            before = cpu_seconds(descendants(root))
+            pids = descendants(root)
+            kinds = {pid: process_kind(pid) for pid in pids}
+            before = {pid: cpu_seconds([pid]) for pid in pids}
             time.sleep(duration)
             pids = descendants(root)
-            page.cpu_seconds.append(cpu_seconds(pids) - before)
+            spent = {pid: cpu_seconds([pid]) - before.get(pid, 0) for pid in pids}
+            page.cpu_seconds.append(sum(spent.values()))
+
+            def spent_by(kind):
+                return sum(seconds for pid, seconds in spent.items()
+                           if (kinds.get(pid) or process_kind(pid)) == kind)
+
+            page.renderer_seconds.append(spent_by("renderer"))
+            page.gpu_seconds.append(spent_by("gpu-process"))
             page.peak_kib.append(memory_kib(pids, "VmHWM"))
             page.pss_kib.append(memory_kib(pids, "Pss"))
             errors = [entry["message"] for entry in browser.driver.get_log("browser")
@@ -185,29 +213,37 @@ def ratio(value, floor):
 
 
 def report(pages, duration, rounds, sizes, floor_bytes):
-    ringwave, floor = pages
+    """The figures of each page, the floor's last, and each page's ratios against the floor."""
+    floor = pages[-1]
     print(f"Chromium (headless), {rounds} round(s) of {duration:g} s after a click, "
           "all of the browser's processes:")
-    print(f"{'':24}{'ringwave':>12}{'floor':>12}{'ratio':>10}")
+    print(f"{'':24}" + "".join(f"{page.name:>17}{'vs floor':>10}" for page in pages[:-1])
+          + f"{floor.name:>17}")
     rows = [
-        ("CPU time (s)", statistics.mean(ringwave.cpu_seconds),
-         statistics.mean(floor.cpu_seconds), "{:.2f}"),
-        ("CPU (% of a core)", 100 * statistics.mean(ringwave.cpu_seconds) / duration,
-         100 * statistics.mean(floor.cpu_seconds) / duration, "{:.1f}"),
-        ("peak memory (MiB)", max(ringwave.peak_kib) / 1024, max(floor.peak_kib) / 1024,
+        ("CPU time (s)", lambda page: statistics.mean(page.cpu_seconds), "{:.2f}"),
+        ("  of it the renderers", lambda page: statistics.mean(page.renderer_seconds), "{:.2f}"),
+        ("  the GPU process", lambda page: statistics.mean(page.gpu_seconds), "{:.2f}"),
+        ("CPU (% of a core)", lambda page: 100 * statistics.mean(page.cpu_seconds) / duration,
          "{:.1f}"),
-        ("PSS at the end (MiB)", max(ringwave.pss_kib) / 1024, max(floor.pss_kib) / 1024,
-         "{:.1f}"),
-        ("first paint (ms)", statistics.median(ringwave.first_paint_ms),
-         statistics.median(floor.first_paint_ms), "{:.0f}"),
-        ("first contentful (ms)", statistics.median(ringwave.first_contentful_paint_ms),
-         statistics.median(floor.first_contentful_paint_ms), "{:.0f}"),
+        ("peak memory (MiB)", lambda page: max(page.peak_kib) / 1024, "{:.1f}"),
+        ("PSS at the end (MiB)", lambda page: max(page.pss_kib) / 1024, "{:.1f}"),
+        ("first paint (ms)", lambda page: statistics.median(page.first_paint_ms), "{:.0f}"),
+        ("first contentful (ms)",
+         lambda page: statistics.median(page.first_contentful_paint_ms), "{:.0f}"),
     ]
-    for name, ours, theirs, form in rows:
-        print(f"{name:24}{form.format(ours):>12}{form.format(theirs):>12}"
-              f"{ratio(ours, theirs):>10}")
+    for name, figure, form in rows:
+        print(f"{name:24}" + "".join(f"{form.format(figure(page)):>17}"
+                                     f"{ratio(figure(page), figure(floor)):>10}"
+                                     for page in pages[:-1])
+              + f"{form.format(figure(floor)):>17}")
+    if rounds > 1:
+        print("CPU time against the floor's, round by round:")
+        for page in pages[:-1]:
+            print(f"  {page.name}: " + ", ".join(
+                f"{ours / theirs:.2f}"
+                for ours, theirs in zip(page.cpu_seconds, floor.cpu_seconds)))
     print(f"target: CPU time and peak memory within {TARGET_RATIO:g} x the floor's")
-    print(f"start-up: median of {len(ringwave.first_paint_ms)} loads, from navigation")
+    print(f"start-up: median of {len(floor.first_paint_ms)} loads, from navigation")
     print("site (bytes):")
     total_raw = total_gzipped = 0
     for name, (raw, gzipped) in sizes.items():
@@ -221,9 +257,17 @@ def report(pages, duration, rounds, sizes, floor_bytes):
     print(f"  {'floor page':22}{floor_raw:>10}{floor_gzipped:>10} gzipped")
 
 
+def built_site(build):
+    site = os.path.join(build, "site")
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        raise Failure(f"{site}/index.html is not built (cmake --build --preset web)")
+    return site
+
+
 def run(arguments):
     """Builds the site unless told not to (the web preset, in build-web/), then measures it in
-    arguments.build/site against the floor and prints the figures."""
+    arguments.build/site, and the one in arguments.before/build-web/site as it is, against the
+    floor and prints the figures."""
     arguments.build = arguments.build or DEFAULT_BUILD
     if not arguments.no_build:
         setup = [os.path.join(ROOT, "scripts", "setup.sh"), "--lists", "web"]
@@ -233,9 +277,11 @@ def run(arguments):
         subprocess.run(["cmake", "--build", arguments.build], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", linux.DEFAULT_BUILD, "--target", "ringwave-layout"],
                        check=True, stdout=subprocess.DEVNULL)
-    site = os.path.join(arguments.build, "site")
-    if not os.path.isfile(os.path.join(site, "index.html")):
-        raise Failure(f"{site}/index.html is not built (cmake --build --preset web)")
+    site = built_site(arguments.build)
+    sites = [Page("ringwave", site)]
+    if arguments.before:
+        sites.append(Page("ringwave before", built_site(os.path.join(arguments.before,
+                                                                     "build-web"))))
     module = browser_driver()
     reason = module.missing()
     if reason:
@@ -243,9 +289,11 @@ def run(arguments):
     from selenium.common.exceptions import WebDriverException  # pylint: disable=C0415
     with tempfile.TemporaryDirectory(prefix="ringwave-web-floor-") as floor:
         write_floor(floor, linux.layout_of(linux.DEFAULT_BUILD))
-        pages = [Page("ringwave", site), Page("floor", floor)]
+        pages = sites + [Page("floor", floor)]
         for round_number in range(arguments.rounds):
-            for page in pages:
+            # Each round begins one page further on, so that none is always first or last.
+            shift = round_number % len(pages)
+            for page in pages[shift:] + pages[:shift]:
                 print(f"round {round_number + 1}: {page.name}", file=sys.stderr, flush=True)
                 try:
                     measure(page, module, arguments.duration, arguments.startups)

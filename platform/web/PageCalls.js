@@ -29,10 +29,18 @@ mergeInto(LibraryManager.library, {
   // observed are read again at the new one. Each size reported, a context the browser gave back
   // after losing it, and the page shown again after it was hidden have the whole picture put
   // again. Returns whether the page is hidden now.
+  //
+  // The pixels go to an OffscreenCanvas that the element hands its drawing to, where the browser
+  // has one: its frames go straight to the browser's compositor, so a beat no longer makes the
+  // document render a frame of its own (style, paint, a commit of its layers; docs/web.md). As the
+  // element's own, its frames are taken between tasks, each a copy of what was drawn before it,
+  // so the puts of a beat still reach the screen together.
   ringwave_make_canvas__deps: ['$RingwavePaintBoxes'],
   ringwave_make_canvas: function(id, view) {
     var canvas = document.getElementById(UTF8ToString(id));
-    var paintBox = {context: canvas.getContext('2d', {alpha: false}), image: null};
+    canvas.ringwaveSurface =
+        canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+    var paintBox = {context: canvas.ringwaveSurface.getContext('2d', {alpha: false}), image: null};
     RingwavePaintBoxes[view] = paintBox;
     // NaN until the observer has told: the ratio tells.
     var observedWidth = NaN;
@@ -81,7 +89,7 @@ mergeInto(LibraryManager.library, {
       if (!stopped && devicePixelRatio != paintBox.watchedRatio) ratioChanged();
     };
     addEventListener('resize', paintBox.checkRatio);
-    canvas.addEventListener('contextrestored', function() {
+    canvas.ringwaveSurface.addEventListener('contextrestored', function() {
       if (!stopped) _ringwave_web_paint_box_restored(view);
     });
     var visibilityChanged = function() {
@@ -112,9 +120,9 @@ mergeInto(LibraryManager.library, {
   },
 
   ringwave_resize_canvas: function(id, width, height) {
-    var canvas = document.getElementById(UTF8ToString(id));
-    canvas.width = width;
-    canvas.height = height;
+    var surface = document.getElementById(UTF8ToString(id)).ringwaveSurface;
+    surface.width = width;
+    surface.height = height;
   },
 
   // A rectangle of device pixels from the image, which is a view of the module's memory: only the

@@ -9,8 +9,9 @@ namespace ringwave::web {
 
 // The program in a browser, as WebAssembly: the form is a window of the page with a <canvas> for
 // each paint box and a native <button> for each button; the canvas's pixels live in the module's
-// memory and each beat puts the bounding box of what changed onto the <canvas>; the beat clock
-// wakes through a browser timer (WebClockSource.h). The browser runs the event loop: RunLoop hands
+// memory and each beat puts the blocks that changed onto the <canvas>, through the OffscreenCanvas
+// it hands its drawing to where the browser has one (PageCalls.js); the beat clock wakes through a
+// browser timer (WebClockSource.h). The browser runs the event loop: RunLoop hands
 // it the events and returns, so what main builds must outlive main.
 class WebBackend final : public Backend {
  public:

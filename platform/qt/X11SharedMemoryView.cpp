@@ -185,6 +185,9 @@ std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& can
   if (x11 == nullptr || x11->connection() == nullptr ||
       qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
     return nullptr;
+  // Only the paint box needs a window of its own. By default Qt makes a native widget's siblings
+  // native too, and Button1 would be a second X window, created, mapped and flushed on its own.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   widget.setAttribute(Qt::WA_NativeWindow);
   const auto window = static_cast<xcb_window_t>(widget.winId());
   // The paint box is given the canvas's size once it is made.

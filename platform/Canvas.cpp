@@ -104,6 +104,7 @@ std::span<const Pixel> TCanvas::Pixels() const {
 }
 
 Pixel TCanvas::PixelAt(std::int32_t x, std::int32_t y) const {
+  if (store_ == nullptr && ownPixels_.empty()) return background_;
   return Data()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                 static_cast<std::size_t>(x)];
 }

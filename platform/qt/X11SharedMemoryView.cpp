@@ -19,17 +19,25 @@ namespace ringwave::qt {
 namespace {
 
 // The canvas's own pixels are the shared image: at a ratio of one the server puts what changed
-// straight from them.
+// straight from them. Until the canvas is first drawn on, its picture is all one colour, which the
+// server fills in itself: the pixels move into the image with the first change, so writing the
+// whole image (a page fault for every 4 KiB of it, here and in the server) comes after start-up.
 class X11SharedMemoryView final : public CanvasView {
  public:
-  X11SharedMemoryView(const TCanvas& canvas, std::shared_ptr<X11SharedImage> image)
-      : canvas_(canvas), image_(std::move(image)) {}
+  X11SharedMemoryView(TCanvas& canvas, std::shared_ptr<X11SharedImage> image)
+      : canvas_(canvas),
+        image_(std::move(image)),
+        background_(canvas.PixelAt(0, 0)),
+        store_(X11SharedImage::StoreFor(image_)) {
+    if (canvas.IsDrawnOn()) canvas_.MovePixelsInto(std::move(store_));
+  }
 
   bool Serves(qreal ratio) const override { return ratio == 1; }
 
   // Qt is asked for the bounding box: a region of several rectangles would reach the server as
   // several puts.
   QRegion Invalidate(const Damage& damage, qreal) override {
+    if (store_ != nullptr) canvas_.MovePixelsInto(std::move(store_));
     pending_.Add(damage);
     asked_ = ToQRect(pending_.Bounds());
     return asked_;
@@ -46,7 +54,9 @@ class X11SharedMemoryView final : public CanvasView {
     // paint is the one asked for, the server copies only the blocks.
     const QRect area = event.rect();
     const PixelRect box{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-    if (event.region() == QRegion(asked_)) {
+    if (store_ != nullptr) {
+      image_->Fill(box, background_);
+    } else if (event.region() == QRegion(asked_)) {
       image_->Put(box, pending_.Blocks());
     } else {
       image_->Put(box);
@@ -56,9 +66,12 @@ class X11SharedMemoryView final : public CanvasView {
   }
 
  private:
-  const TCanvas& canvas_;
+  TCanvas& canvas_;
   // Holds the canvas's pixels while the view lives, even if the canvas goes first.
   std::shared_ptr<X11SharedImage> image_;
+  // The colour of a canvas not drawn on yet, and the store its pixels move into once it is.
+  Pixel background_;
+  std::unique_ptr<PixelStore> store_;
   // Drawn since the last paint, and the area Qt was asked to repaint for it.
   Damage pending_;
   QRect asked_;
@@ -139,6 +152,12 @@ class X11ScaledSharedMemoryView final : public CanvasView {
       scale_ = DeviceScale::Of(canvas_, device.width(), device.height());
       pending_.Add({0, 0, canvas_.Width(), canvas_.Height()});
     }
+    if (!canvas_.IsDrawnOn()) {
+      // All one colour: the server fills it in, and the whole picture waits for the first change.
+      image_->Fill(DeviceAreaOf(event.rect(), ratio, device), canvas_.PixelAt(0, 0));
+      asked_ = {};
+      return;
+    }
     // The whole picture, when new, is put at the first paint whatever area that paint is for.
     const PixelRect changed = scale_.DeviceArea(pending_.Bounds());
     deviceBlocks_.clear();
@@ -197,7 +216,6 @@ std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& can
   if (image == nullptr) return nullptr;
   std::unique_ptr<CanvasView> view;
   if (widget.devicePixelRatioF() == 1) {
-    canvas.MovePixelsInto(X11SharedImage::StoreFor(image));
     view = std::make_unique<X11SharedMemoryView>(canvas, std::move(image));
   } else {
     view = std::make_unique<X11ScaledSharedMemoryView>(canvas, x11->connection(), window,

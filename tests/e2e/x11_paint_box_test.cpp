@@ -154,6 +154,17 @@ TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
   }
 }
 
+// Before the first change the server fills the paint box with the background itself; the whole
+// picture must reach the shared image with the first change, for every later paint of all of it.
+TEST_F(X11PaintBoxTest, APaintOfAllOfItAfterTheFirstChangeShowsTheWholeCanvas) {
+  Draw({40, 60, 45, 65}, 0x0000FF);
+  Repaint();
+  WaitForPaint();
+  box->update();
+  WaitForPaint();
+  EXPECT_EQ(FaultOnScreen(), "");
+}
+
 // The server reads the canvas when it gets to the put, which may be long after the paint box sent
 // it. While another client holds the server, the put waits; a change drawn meanwhile must wait for
 // the server to have read the picture, or the frame would show it.

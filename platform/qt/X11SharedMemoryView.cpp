@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -20,16 +21,16 @@ namespace {
 
 // The canvas's own pixels are the shared image: at a ratio of one the server puts what changed
 // straight from them. Until the canvas is first drawn on, its picture is all one colour, which the
-// server fills in itself: the pixels move into the image with the first change, so writing the
-// whole image (a page fault for every 4 KiB of it, here and in the server) comes after start-up.
+// server fills in itself. The pixels move into the image once the paint box has painted (or at the
+// first change, if that comes first), so writing the whole image, a page fault for every 4 KiB of
+// it, comes after start-up.
 class X11SharedMemoryView final : public CanvasView {
  public:
   X11SharedMemoryView(TCanvas& canvas, std::shared_ptr<X11SharedImage> image)
-      : canvas_(canvas),
-        image_(std::move(image)),
-        background_(canvas.PixelAt(0, 0)),
-        store_(X11SharedImage::StoreFor(image_)) {
-    if (canvas.IsDrawnOn()) canvas_.MovePixelsInto(std::move(store_));
+      : canvas_(canvas), image_(std::move(image)), store_(X11SharedImage::StoreFor(image_)) {
+    if (canvas.IsDrawnOn()) MovePixels();
+    afterFirstPaint_.setSingleShot(true);
+    QObject::connect(&afterFirstPaint_, &QTimer::timeout, [this] { MovePixels(); });
   }
 
   bool Serves(qreal ratio) const override { return ratio == 1; }
@@ -37,7 +38,7 @@ class X11SharedMemoryView final : public CanvasView {
   // Qt is asked for the bounding box: a region of several rectangles would reach the server as
   // several puts.
   QRegion Invalidate(const Damage& damage, qreal) override {
-    if (store_ != nullptr) canvas_.MovePixelsInto(std::move(store_));
+    MovePixels();
     pending_.Add(damage);
     asked_ = ToQRect(pending_.Bounds());
     return asked_;
@@ -54,9 +55,13 @@ class X11SharedMemoryView final : public CanvasView {
     // paint is the one asked for, the server copies only the blocks.
     const QRect area = event.rect();
     const PixelRect box{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-    if (store_ != nullptr) {
-      image_->Fill(box, background_);
-    } else if (event.region() == QRegion(asked_)) {
+    if (store_ != nullptr && !canvas_.IsDrawnOn()) {
+      image_->Fill(box, canvas_.PixelAt(0, 0));
+      afterFirstPaint_.start(0);
+      return;
+    }
+    MovePixels();
+    if (event.region() == QRegion(asked_)) {
       image_->Put(box, pending_.Blocks());
     } else {
       image_->Put(box);
@@ -66,12 +71,17 @@ class X11SharedMemoryView final : public CanvasView {
   }
 
  private:
+  void MovePixels() {
+    if (store_ != nullptr) canvas_.MovePixelsInto(std::move(store_));
+  }
+
   TCanvas& canvas_;
   // Holds the canvas's pixels while the view lives, even if the canvas goes first.
   std::shared_ptr<X11SharedImage> image_;
-  // The colour of a canvas not drawn on yet, and the store its pixels move into once it is.
-  Pixel background_;
+  // The store the canvas's pixels move into, until they have.
   std::unique_ptr<PixelStore> store_;
+  // Goes with the view, so a move still waiting never reaches a view or canvas that has gone.
+  QTimer afterFirstPaint_;
   // Drawn since the last paint, and the area Qt was asked to repaint for it.
   Damage pending_;
   QRect asked_;

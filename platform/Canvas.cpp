@@ -87,16 +87,24 @@ std::span<const PixelRect> Damage::Blocks() const {
 }
 
 TCanvas::TCanvas(std::int32_t width, std::int32_t height, TColor background)
-    : width_(width),
-      height_(height),
-      ownPixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                 PixelOf(background)) {}
+    : width_(width), height_(height), background_(PixelOf(background)) {}
+
+std::size_t TCanvas::PixelCount() const {
+  return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+}
+
+Pixel* TCanvas::Data() const {
+  if (store_ != nullptr) return store_->Pixels().data();
+  if (ownPixels_.empty()) ownPixels_.assign(PixelCount(), background_);
+  return ownPixels_.data();
+}
 
 std::span<const Pixel> TCanvas::Pixels() const {
-  return {Data(), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+  return {Data(), PixelCount()};
 }
 
 Pixel TCanvas::PixelAt(std::int32_t x, std::int32_t y) const {
+  if (store_ == nullptr && ownPixels_.empty()) return background_;
   return Data()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                 static_cast<std::size_t>(x)];
 }
@@ -123,11 +131,15 @@ PixelRect TCanvas::Clipped(PixelRect block) const {
 }
 
 void TCanvas::MovePixelsInto(std::unique_ptr<PixelStore> store) {
-  const auto pixels = Pixels();
   const auto destination = store->Pixels();
-  if (destination.size() != pixels.size())
+  if (destination.size() != PixelCount())
     throw std::invalid_argument("a pixel store of the wrong size for the canvas");
-  std::copy(pixels.begin(), pixels.end(), destination.begin());
+  if (store_ == nullptr && ownPixels_.empty()) {
+    std::fill(destination.begin(), destination.end(), background_);
+  } else {
+    const auto pixels = Pixels();
+    std::copy(pixels.begin(), pixels.end(), destination.begin());
+  }
   store_ = std::move(store);
   // Given back at once: a canvas's pixels are most of the program's memory.
   std::vector<Pixel>().swap(ownPixels_);

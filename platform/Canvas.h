@@ -129,15 +129,17 @@ class TCanvas {
  private:
   void Fill(PixelRect block, Pixel colour);
   PixelRect Clipped(PixelRect block) const;
-  Pixel* Data() { return store_ != nullptr ? store_->Pixels().data() : ownPixels_.data(); }
-  const Pixel* Data() const {
-    return store_ != nullptr ? store_->Pixels().data() : ownPixels_.data();
-  }
+  // The picture's memory: the store's, or the canvas's own, made on first use.
+  Pixel* Data() const;
+  std::size_t PixelCount() const;
 
   std::int32_t width_;
   std::int32_t height_;
-  // The pixels are here until a store takes them.
-  std::vector<Pixel> ownPixels_;
+  Pixel background_;
+  // The pixels are here until a store takes them, and are made only once something reads or
+  // draws them: a backend that moves a new canvas into its store writes the picture once, and its
+  // process never touches memory for a second copy of it.
+  mutable std::vector<Pixel> ownPixels_;
   std::unique_ptr<PixelStore> store_;
   ringwave::Damage damage_;
   std::uint64_t rectangleCount_ = 0;

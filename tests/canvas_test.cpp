@@ -339,6 +339,18 @@ TEST(CanvasStore, TakesThePictureAndIsDrawnOnFromThenOn) {
   EXPECT_EQ(canvas.PixelAt(10, 10), PixelOf(Red));
 }
 
+TEST(CanvasStore, GivenANewCanvasNeitherDrawnOnNorReadHoldsItsBackground) {
+  TCanvas canvas(Side, Side, DefaultWindowColour);
+  const std::size_t count = std::size_t{Side} * Side;
+  auto store = std::make_unique<RecordingStore>(count);
+  auto& memory = *store;
+
+  canvas.MovePixelsInto(std::move(store));
+  const std::vector<Pixel> background(count, PixelOf(DefaultWindowColour));
+  const auto pixels = memory.Pixels();
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), background.begin(), background.end()));
+}
+
 TEST(CanvasStore, IsToldBeforeEachChangeWhileThePixelsStillShowThePreviousPicture) {
   TCanvas canvas(Side, Side, DefaultWindowColour);
   auto store = std::make_unique<RecordingStore>(canvas.Pixels().size());

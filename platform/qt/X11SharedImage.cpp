@@ -116,7 +116,7 @@ X11SharedImage::~X11SharedImage() {
   if (address_ != nullptr) shmdt(address_);
 }
 
-void X11SharedImage::Put(const PixelRect& area, std::span<const PixelRect> blocks) {
+void X11SharedImage::ClipTo(std::span<const PixelRect> blocks) {
   if (!blocks.empty()) {
     clip_.clear();
     for (const PixelRect& block : blocks) {
@@ -132,6 +132,10 @@ void X11SharedImage::Put(const PixelRect& area, std::span<const PixelRect> block
     xcb_change_gc(connection_, context_, XCB_GC_CLIP_MASK, &none);
     clipped_ = false;
   }
+}
+
+void X11SharedImage::Put(const PixelRect& area, std::span<const PixelRect> blocks) {
+  ClipTo(blocks);
   const auto x = static_cast<std::int16_t>(area.Left);
   const auto y = static_cast<std::int16_t>(area.Top);
   xcb_shm_put_image(connection_, window_, context_, static_cast<std::uint16_t>(width_),
@@ -143,6 +147,19 @@ void X11SharedImage::Put(const PixelRect& area, std::span<const PixelRect> block
   // the reply has almost always arrived.
   if (readMarker_) xcb_discard_reply(connection_, readMarker_->sequence);
   readMarker_ = xcb_get_input_focus(connection_);
+  xcb_flush(connection_);
+}
+
+void X11SharedImage::Fill(const PixelRect& area, Pixel colour) {
+  ClipTo({});
+  // The window's pixels are laid out as a canvas's: a pixel's value is its colour.
+  const std::uint32_t foreground = colour & 0xFFFFFFu;
+  xcb_change_gc(connection_, context_, XCB_GC_FOREGROUND, &foreground);
+  const xcb_rectangle_t rectangle{static_cast<std::int16_t>(area.Left),
+                                  static_cast<std::int16_t>(area.Top),
+                                  static_cast<std::uint16_t>(area.Right - area.Left),
+                                  static_cast<std::uint16_t>(area.Bottom - area.Top)};
+  xcb_poly_fill_rectangle(connection_, window_, context_, 1, &rectangle);
   xcb_flush(connection_);
 }
 

@@ -33,6 +33,9 @@ class X11SharedImage {
   // draws it all at once. Given blocks inside the area, only their pixels are drawn (the put is
   // clipped to them), so the server's copy follows what changed rather than its bounding box.
   void Put(const PixelRect& area, std::span<const PixelRect> blocks = {});
+  // Fills the area of the window with one colour, as the server draws it: nothing is read from
+  // the picture.
+  void Fill(const PixelRect& area, Pixel colour);
   // Returns once the server has read everything put so far. A lost connection returns at once.
   void WaitUntilRead();
 
@@ -42,6 +45,8 @@ class X11SharedImage {
  private:
   X11SharedImage(xcb_connection_t* connection, xcb_window_t window, int width, int height);
   bool Attach();
+  // Clips the next request to the blocks; no blocks, no clip.
+  void ClipTo(std::span<const PixelRect> blocks);
   std::size_t PixelCount() const {
     return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   }

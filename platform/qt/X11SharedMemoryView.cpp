@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -19,11 +20,18 @@ namespace ringwave::qt {
 namespace {
 
 // The canvas's own pixels are the shared image: at a ratio of one the server puts what changed
-// straight from them.
+// straight from them. Until the canvas is first drawn on, its picture is all one colour, which the
+// server fills in itself. The pixels move into the image once the paint box has painted (or at the
+// first change, if that comes first), so writing the whole image, a page fault for every 4 KiB of
+// it, comes after start-up.
 class X11SharedMemoryView final : public CanvasView {
  public:
-  X11SharedMemoryView(const TCanvas& canvas, std::shared_ptr<X11SharedImage> image)
-      : canvas_(canvas), image_(std::move(image)) {}
+  X11SharedMemoryView(TCanvas& canvas, std::shared_ptr<X11SharedImage> image)
+      : canvas_(canvas), image_(std::move(image)), store_(X11SharedImage::StoreFor(image_)) {
+    if (canvas.IsDrawnOn()) MovePixels();
+    afterFirstPaint_.setSingleShot(true);
+    QObject::connect(&afterFirstPaint_, &QTimer::timeout, [this] { MovePixels(); });
+  }
 
   bool Serves(qreal ratio) const override { return ratio == 1; }
 
@@ -33,6 +41,7 @@ class X11SharedMemoryView final : public CanvasView {
   // frame. On a screen of another ratio, Qt's paint brings in the view that serves it.
   QRegion Invalidate(const Damage& damage, qreal ratio) override {
     if (!Serves(ratio)) return ToQRect(damage.Bounds());
+    MovePixels();
     image_->Put(damage.Bounds(), damage.Blocks());
     return {};
   }
@@ -46,13 +55,28 @@ class X11SharedMemoryView final : public CanvasView {
     }
     // One put of the bounding box, so a region of several rectangles is one frame too.
     const QRect area = event.rect();
-    image_->Put({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    const PixelRect box{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    if (store_ != nullptr && !canvas_.IsDrawnOn()) {
+      image_->Fill(box, canvas_.PixelAt(0, 0));
+      afterFirstPaint_.start(0);
+      return;
+    }
+    MovePixels();
+    image_->Put(box);
   }
 
  private:
-  const TCanvas& canvas_;
+  void MovePixels() {
+    if (store_ != nullptr) canvas_.MovePixelsInto(std::move(store_));
+  }
+
+  TCanvas& canvas_;
   // Holds the canvas's pixels while the view lives, even if the canvas goes first.
   std::shared_ptr<X11SharedImage> image_;
+  // The store the canvas's pixels move into, until they have.
+  std::unique_ptr<PixelStore> store_;
+  // Goes with the view, so a move still waiting never reaches a view or canvas that has gone.
+  QTimer afterFirstPaint_;
 };
 
 // The device pixels of the paint box's native window: Qt sizes a window of w x h at a ratio r as
@@ -135,6 +159,11 @@ class X11ScaledSharedMemoryView final : public CanvasView {
       scale_ = DeviceScale::Of(canvas_, device.width(), device.height());
       pending_.Add({0, 0, canvas_.Width(), canvas_.Height()});
     }
+    if (!canvas_.IsDrawnOn()) {
+      // All one colour: the server fills it in, and the whole picture waits for the first change.
+      image_->Fill(DeviceAreaOf(event.rect(), ratio, device), canvas_.PixelAt(0, 0));
+      return;
+    }
     // The whole picture, when new, is put at the first paint whatever area that paint is for.
     Show(DeviceAreaOf(event.rect(), ratio, device));
   }
@@ -184,6 +213,9 @@ std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& can
   if (x11 == nullptr || x11->connection() == nullptr ||
       qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
     return nullptr;
+  // Only the paint box needs a window of its own. By default Qt makes a native widget's siblings
+  // native too, and Button1 would be a second X window, created, mapped and flushed on its own.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   widget.setAttribute(Qt::WA_NativeWindow);
   const auto window = static_cast<xcb_window_t>(widget.winId());
   // The paint box is given the canvas's size once it is made.
@@ -193,7 +225,6 @@ std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& can
   if (image == nullptr) return nullptr;
   std::unique_ptr<CanvasView> view;
   if (widget.devicePixelRatioF() == 1) {
-    canvas.MovePixelsInto(X11SharedImage::StoreFor(image));
     view = std::make_unique<X11SharedMemoryView>(canvas, std::move(image));
   } else {
     view = std::make_unique<X11ScaledSharedMemoryView>(canvas, widget, x11->connection(), window,

@@ -120,6 +120,21 @@ TEST_F(X11PaintBoxTest, TheServerShowsTheCanvasFromItsOwnMemory) {
   EXPECT_EQ(FaultOnScreen(), "");
 }
 
+// Every window of its own is made, mapped and painted apart from the form's, before the form is
+// on the screen: Button1 is painted with the form, and only the paint box has a window.
+TEST_F(X11PaintBoxTest, ThePaintBoxIsTheOnlyWindowInTheForm) {
+  auto* connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(connection,
+                           xcb_query_tree(connection, static_cast<xcb_window_t>(window->winId())),
+                           nullptr),
+      &std::free);
+  ASSERT_NE(tree, nullptr);
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  ASSERT_EQ(xcb_query_tree_children_length(tree.get()), 1) << "the form has other windows in it";
+  EXPECT_EQ(children[0], static_cast<xcb_window_t>(box->winId()));
+}
+
 // Beat after beat only what changed is scaled into the shared picture and copied by the server:
 // blocks with edges between device pixels (odd edges at 1.5), one inside another, one over the
 // last beat's, two far apart in one beat (the server copies the two, not the box between them),
@@ -147,6 +162,19 @@ TEST_F(X11PaintBoxTest, EachBeatShowsItsChangedBlocksByTheScalingRule) {
     ASSERT_EQ(FaultOnScreen(), "")
         << "after the block from (" << beat.Block.Left << ", " << beat.Block.Top << ")";
   }
+}
+
+// Before the first change the server fills the paint box with the background itself; the whole
+// picture must reach the shared image with the first change, for every later paint of all of it.
+TEST_F(X11PaintBoxTest, APaintOfAllOfItAfterTheFirstChangeShowsTheWholeCanvas) {
+  Draw({40, 60, 45, 65}, 0x0000FF);
+  Repaint();
+  WaitUntilShown();
+  const int before = paints.Paints;
+  box->update();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, PaintLimitMs));
+  RoundTrip();
+  EXPECT_EQ(FaultOnScreen(), "");
 }
 
 // The server reads the canvas when it gets to the put, which may be long after the paint box sent

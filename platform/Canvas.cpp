@@ -86,6 +86,29 @@ std::span<const PixelRect> Damage::Blocks() const {
   return blocks_;
 }
 
+void JoinIntoBoxes(std::span<const PixelRect> blocks, std::size_t most,
+                   std::vector<PixelRect>& boxes) {
+  boxes.assign(blocks.begin(), blocks.end());
+  const auto addedByJoining = [&](std::size_t first) {
+    const PixelRect& a = boxes[first];
+    const PixelRect& b = boxes[first + 1];
+    return a.United(b).Area() - a.Area() - b.Area();
+  };
+  while (boxes.size() > std::max<std::size_t>(most, 1)) {
+    std::size_t cheapest = 0;
+    auto least = addedByJoining(0);
+    for (std::size_t first = 1; first + 1 < boxes.size(); ++first) {
+      const auto added = addedByJoining(first);
+      if (added < least) {
+        least = added;
+        cheapest = first;
+      }
+    }
+    boxes[cheapest] = boxes[cheapest].United(boxes[cheapest + 1]);
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(cheapest) + 1);
+  }
+}
+
 TCanvas::TCanvas(std::int32_t width, std::int32_t height, TColor background)
     : width_(width), height_(height), background_(PixelOf(background)) {}
 

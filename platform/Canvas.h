@@ -66,6 +66,14 @@ class Damage {
   bool boundsOnly_ = false;
 };
 
+// Joins the blocks into at most `most` boxes that together cover them, for a reader that gives up
+// on many rectangles and takes their bounding box instead. Only blocks next to each other in the
+// list are joined, each time the pair whose box adds the least area to theirs: blocks drawn one
+// after the other lie side by side, so a ring's blocks become a few boxes along its sides rather
+// than one over its middle. Fills `boxes`, whose memory is kept from call to call.
+void JoinIntoBoxes(std::span<const PixelRect> blocks, std::size_t most,
+                   std::vector<PixelRect>& boxes);
+
 // One Rectangle call as the program made it, before clipping.
 struct RectangleCall {
   std::int32_t X1 = 0;

@@ -291,6 +291,53 @@ TEST(Damage, GivesWayToTheBoundingBoxPastTheMostBlocks) {
   EXPECT_EQ(BlocksOf(damage), (std::vector<PixelRect>{{0, 0, 401, 401}}));
 }
 
+// The blocks of a ring of squares, drawn side after side from the top-left corner.
+const std::vector<PixelRect> RingOfEight{{0, 0, 10, 10},   {20, 0, 30, 10},  {40, 0, 50, 10},
+                                         {40, 20, 50, 30}, {40, 40, 50, 50}, {20, 40, 30, 50},
+                                         {0, 40, 10, 50},  {0, 20, 10, 30}};
+
+struct JoinCase {
+  const char* Name;
+  std::vector<PixelRect> Blocks;
+  std::size_t Most;
+  std::vector<PixelRect> Boxes;
+};
+
+const JoinCase JoinCases[] = {
+    {"NoBlocks", {}, 6, {}},
+    {"NoMoreThanTheMost", RingOfEight, 8, RingOfEight},
+    // Where joins tie, the first pair goes first; never a box over the ring's empty middle.
+    {"ARingAlongItsSides",
+     RingOfEight,
+     4,
+     {{0, 0, 50, 10}, {40, 20, 50, 50}, {0, 40, 30, 50}, {0, 20, 10, 30}}},
+    // Overlapping neighbours cost less than nothing to join, and go first.
+    {"OverlappingNeighboursFirst",
+     {{0, 0, 10, 10}, {5, 0, 15, 10}, {100, 100, 110, 110}, {0, 100, 10, 110}},
+     3,
+     {{0, 0, 15, 10}, {100, 100, 110, 110}, {0, 100, 10, 110}}},
+    {"OneBoxIsTheBoundingBox", RingOfEight, 1, {{0, 0, 50, 50}}},
+    {"NoneAsksForOne", RingOfEight, 0, {{0, 0, 50, 50}}},
+};
+
+class JoinIntoBoxesRule : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinIntoBoxesRule, JoinsTheNeighboursWhoseBoxAddsLeast) {
+  const JoinCase& c = GetParam();
+  // Memory left from an earlier call must not show in the boxes.
+  std::vector<PixelRect> boxes{{1, 2, 3, 4}};
+  JoinIntoBoxes(c.Blocks, c.Most, boxes);
+  EXPECT_EQ(boxes, c.Boxes);
+  for (const PixelRect& block : c.Blocks) {
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                            [&](const PixelRect& box) { return box.United(block) == box; }))
+        << "a block from (" << block.Left << ", " << block.Top << ") is in no box";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinIntoBoxesRule, ::testing::ValuesIn(JoinCases),
+                         [](const auto& instance) { return instance.param.Name; });
+
 TEST(Damage, AddingAnotherDamageAddsItsBlocks) {
   Damage beat;
   beat.Add({0, 0, 25, 25});

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/ScaledPicture.h"
 #include "platform/qt/BackingStoreView.h"
@@ -28,6 +29,10 @@ namespace {
 
 // Enough for the compositor to hold one buffer on screen and one on its way, with one to draw.
 constexpr std::size_t BufferCount = 3;
+// wlroots compositors (sway) repaint a frame's damage joined with the two frames' before it, and
+// once that comes to more than 20 rectangles they repaint its bounding box instead: with a ring's
+// 30 to 70 blocks a beat, most of the paint box. Six boxes a commit keep three frames under that.
+constexpr std::size_t MostDamageBoxes = 6;
 
 class WaylandShmView final : public CanvasView {
  public:
@@ -104,6 +109,12 @@ class WaylandShmView final : public CanvasView {
   void* memory_ = MAP_FAILED;
   std::size_t memorySize_ = 0;
   std::array<Buffer, BufferCount> buffers_{};
+  // What the canvas changed since the last commit: all the compositor must repaint of the next.
+  Damage uncommitted_;
+  // The device pixels of those blocks, and the boxes they are joined into, kept so that a beat
+  // allocates nothing.
+  std::vector<PixelRect> deviceBlocks_;
+  std::vector<PixelRect> damageBoxes_;
   // Tries again when the compositor held every buffer: a compositor that never lets go of one
   // must not stall the program, and the beat's change still reaches the screen.
   QTimer retry_;
@@ -204,6 +215,7 @@ bool WaylandShmView::SetUp(QWidget& widget) {
   wl_surface_set_input_region(surface_, noInput);
   wl_region_destroy(noInput);
   // The subsurface appears with the window's commit that ends this paint.
+  uncommitted_.Add(PixelRect{0, 0, canvas_.Width(), canvas_.Height()});
   Commit({});
   return true;
 }
@@ -249,6 +261,7 @@ WaylandShmView::Buffer* WaylandShmView::FreeBuffer() {
 // beat's handlers, so the frame is whole and the canvas may change at once.
 void WaylandShmView::Commit(const Damage& damage) {
   for (Buffer& buffer : buffers_) buffer.Stale.Add(damage);
+  uncommitted_.Add(damage);
   Buffer* buffer = FreeBuffer();
   if (buffer == nullptr) {
     retry_.start(std::chrono::milliseconds(2));
@@ -270,11 +283,19 @@ void WaylandShmView::Commit(const Damage& damage) {
         std::memcpy(buffer->Pixels + start, canvas.data() + start, columns * sizeof(Pixel));
       }
     }
-    const PixelRect device = scale_.DeviceArea(block);
-    wl_surface_damage_buffer(surface_, device.Left, device.Top, device.Right - device.Left,
-                             device.Bottom - device.Top);
   }
   buffer->Stale.Clear();
+  // The buffer differs from the one committed before it only where the canvas changed since,
+  // however much it missed itself.
+  deviceBlocks_.clear();
+  for (const PixelRect& block : uncommitted_.Blocks())
+    deviceBlocks_.push_back(scale_.DeviceArea(block));
+  uncommitted_.Clear();
+  JoinIntoBoxes(deviceBlocks_, MostDamageBoxes, damageBoxes_);
+  for (const PixelRect& box : damageBoxes_) {
+    wl_surface_damage_buffer(surface_, box.Left, box.Top, box.Right - box.Left,
+                             box.Bottom - box.Top);
+  }
   wl_surface_attach(surface_, buffer->Handle, 0, 0);
   wl_surface_commit(surface_);
   buffer->Busy = true;

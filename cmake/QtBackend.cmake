@@ -42,14 +42,18 @@ else()
 endif()
 
 # On Wayland the paint box is a subsurface with buffers of its own; reaching the window's surface
-# takes Qt's platform interface (qt6-base-private-dev).
+# takes Qt's platform interface (qt6-base-private-dev). libwayland-client's headers only: the
+# program calls the copy Qt's Wayland platform loaded (platform/qt/WaylandClient.h), so that a
+# start on X11 does not load it.
 if(PkgConfig_FOUND)
   pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
 endif()
 find_package(Qt6 QUIET COMPONENTS GuiPrivate)
 if(WAYLAND_CLIENT_FOUND AND TARGET Qt6::GuiPrivate)
-  target_sources(ringwave_qt PRIVATE platform/qt/WaylandShmView.cpp)
-  target_link_libraries(ringwave_qt PRIVATE PkgConfig::WAYLAND_CLIENT Qt6::GuiPrivate)
+  target_sources(ringwave_qt PRIVATE platform/qt/WaylandShmView.cpp platform/qt/WaylandClient.cpp)
+  target_include_directories(ringwave_qt SYSTEM PRIVATE
+    $<TARGET_PROPERTY:PkgConfig::WAYLAND_CLIENT,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(ringwave_qt PRIVATE Qt6::GuiPrivate ${CMAKE_DL_LIBS})
 else()
   target_sources(ringwave_qt PRIVATE platform/qt/NoWaylandShmView.cpp)
 endif()

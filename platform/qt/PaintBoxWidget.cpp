@@ -3,6 +3,8 @@
 
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
 
 #include "platform/qt/BackingStoreView.h"
 #include "platform/qt/ScaledView.h"
@@ -38,9 +40,9 @@ PaintBoxWidget::PaintBoxWidget(TPaintBox& box, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setAccessibleName(QString::fromStdString(box.Name()));
   Describe(box);
-  view_ = X11SharedMemoryViewFor(*this, canvas_);
-  if (view_ == nullptr) view_ = WaylandShmViewFor(canvas_, *this);
+  view_ = WaylandShmViewFor(canvas_, *this);
   if (view_ == nullptr) view_ = QtPainterViewFor(canvas_, *this);
+  x11ViewDue_ = QGuiApplication::platformName() == "xcb";
 }
 
 QPaintEngine* PaintBoxWidget::paintEngine() const {
@@ -69,7 +71,31 @@ void PaintBoxWidget::paintEvent(QPaintEvent* event) {
     update();
     if (paintedOnScreen) return;
   }
+  if (x11ViewDue_) {
+    PaintBeforeX11View(*event);
+    return;
+  }
   view_->Paint(*this, *event, redirected(nullptr));
+}
+
+// A window of its own and the shared memory cost round trips to the server and a paint of their
+// own, which would all come before Form1's first frame: the paint box paints that frame with the
+// form, into Qt's backing store, as any widget does. A canvas not yet drawn on is all one colour,
+// so its pixels are not made for it. The window comes once the loop has sent the frame; Qt makes
+// it with no background, so the screen goes on showing the frame until its first paint.
+void PaintBoxWidget::PaintBeforeX11View(const QPaintEvent& event) {
+  if (canvas_.IsDrawnOn()) {
+    view_->Paint(*this, event, redirected(nullptr));
+  } else {
+    // Qt clips the painter to the device pixels of the paint's region, which a rectangle a pixel
+    // wider on each side covers at any ratio.
+    QPainter painter(this);
+    painter.fillRect(event.rect().adjusted(-1, -1, 1, 1), QColor::fromRgb(canvas_.PixelAt(0, 0)));
+  }
+  x11ViewDue_ = false;
+  QTimer::singleShot(0, this, [this] {
+    if (auto view = X11SharedMemoryViewFor(*this, canvas_)) view_ = std::move(view);
+  });
 }
 
 }  // namespace ringwave::qt

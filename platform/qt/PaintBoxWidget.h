@@ -33,8 +33,12 @@ class PaintBoxWidget final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void PaintBeforeX11View(const QPaintEvent& event);
+
   TCanvas& canvas_;
   std::unique_ptr<CanvasView> view_;
+  // On X11 the shared-memory view (X11SharedMemoryView.h) takes over after the first paint.
+  bool x11ViewDue_ = false;
 };
 
 }  // namespace ringwave::qt

@@ -5,7 +5,6 @@
 #include <qpa/qplatformwindow.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <wayland-client.h>
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "platform/ScaledPicture.h"
 #include "platform/qt/BackingStoreView.h"
 #include "platform/qt/ScaledView.h"
+#include "platform/qt/WaylandClient.h"
 
 namespace ringwave::qt {
 
@@ -43,8 +43,8 @@ class WaylandShmView final : public CanvasView {
     Damage Stale;       // what the canvas changed since this buffer last showed it
   };
 
-  WaylandShmView(const TCanvas& canvas, const QWidget& widget)
-      : canvas_(canvas), ratio_(widget.devicePixelRatioF()) {
+  WaylandShmView(const WaylandClient& wayland, const TCanvas& canvas, const QWidget& widget)
+      : wayland_(wayland), canvas_(canvas), ratio_(widget.devicePixelRatioF()) {
     if (IsWholeRatio(ratio_)) {
       backingStore_ = std::make_unique<BackingStoreView>(canvas, RepaintShape::Blocks);
     } else {
@@ -88,6 +88,7 @@ class WaylandShmView final : public CanvasView {
   void Commit(const Damage& damage);
   Buffer* FreeBuffer();
 
+  const WaylandClient& wayland_;
   const TCanvas& canvas_;
   qreal ratio_;
   // Qt's painter into its backing store: whole ratios as they are, others by the scaling rule.
@@ -128,14 +129,15 @@ void WaylandShmView::Global(void* data, wl_registry* registry, std::uint32_t nam
                             const char* interface, std::uint32_t version) {
   auto& view = *static_cast<WaylandShmView*>(data);
   const std::string_view named(interface);
-  if (named == wl_compositor_interface.name && version >= 4) {
+  const WaylandClient& wayland = view.wayland_;
+  if (named == wayland.CompositorInterface().name && version >= 4) {
     view.compositor_ =
-        static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-  } else if (named == wl_subcompositor_interface.name) {
+        static_cast<wl_compositor*>(wayland.Bind(registry, name, wayland.CompositorInterface(), 4));
+  } else if (named == wayland.SubcompositorInterface().name) {
     view.subcompositor_ = static_cast<wl_subcompositor*>(
-        wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
-  } else if (named == wl_shm_interface.name) {
-    view.shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        wayland.Bind(registry, name, wayland.SubcompositorInterface(), 1));
+  } else if (named == wayland.ShmInterface().name) {
+    view.shm_ = static_cast<wl_shm*>(wayland.Bind(registry, name, wayland.ShmInterface(), 1));
   }
 }
 
@@ -149,13 +151,10 @@ bool WaylandShmView::SetUp(QWidget& widget) {
 
   // Objects of ours answer on a queue of ours, dispatched here on the main thread; Qt's event
   // thread reads the connection for both.
-  queue_ = wl_display_create_queue(display_);
-  auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), queue_);
-  registry_ = wl_display_get_registry(display);
-  wl_proxy_wrapper_destroy(display);
-  wl_registry_add_listener(registry_, &RegistryListener, this);
-  if (wl_display_roundtrip_queue(display_, queue_) < 0) return false;
+  queue_ = wayland_.CreateQueue(display_);
+  registry_ = wayland_.RegistryOn(display_, queue_);
+  wayland_.Listen(registry_, RegistryListener, this);
+  if (wayland_.RoundTrip(display_, queue_) < 0) return false;
   if (compositor_ == nullptr || subcompositor_ == nullptr || shm_ == nullptr) return false;
 
   // Qt scales the window by its own factor (QT_SCALE_FACTOR) in surface coordinates and by the
@@ -186,7 +185,7 @@ bool WaylandShmView::SetUp(QWidget& widget) {
     close(file);
     return false;
   }
-  pool_ = wl_shm_create_pool(shm_, file, static_cast<std::int32_t>(memorySize_));
+  pool_ = wayland_.CreatePool(shm_, file, static_cast<std::int32_t>(memorySize_));
   close(file);
   const std::int32_t stride = scale_.DeviceWidth() * static_cast<std::int32_t>(sizeof(Pixel));
   for (std::size_t i = 0; i < BufferCount; ++i) {
@@ -194,26 +193,26 @@ bool WaylandShmView::SetUp(QWidget& widget) {
     const auto offset = static_cast<std::int32_t>(i * bufferBytes);
     // A canvas pixel is 0xFFRRGGBB in a native 32-bit word (Colour.h): the XRGB8888 layout, whose
     // top byte the compositor ignores.
-    buffer.Handle = wl_shm_pool_create_buffer(
-        pool_, offset, scale_.DeviceWidth(), scale_.DeviceHeight(), stride, WL_SHM_FORMAT_XRGB8888);
+    buffer.Handle = wayland_.CreateBuffer(pool_, offset, scale_.DeviceWidth(),
+                                          scale_.DeviceHeight(), stride, WL_SHM_FORMAT_XRGB8888);
     buffer.Pixels = reinterpret_cast<Pixel*>(static_cast<char*>(memory_) + offset);
     buffer.Stale.Add(PixelRect{0, 0, canvas_.Width(), canvas_.Height()});
-    wl_buffer_add_listener(buffer.Handle, &BufferListener, &buffer);
+    wayland_.Listen(buffer.Handle, BufferListener, &buffer);
   }
 
-  surface_ = wl_compositor_create_surface(compositor_);
-  subsurface_ = wl_subcompositor_get_subsurface(subcompositor_, surface_, parent);
-  wl_surface_set_buffer_scale(surface_, wholeScale);
+  surface_ = wayland_.CreateSurface(compositor_);
+  subsurface_ = wayland_.SubsurfaceOf(subcompositor_, surface_, parent);
+  wayland_.SetBufferScale(surface_, wholeScale);
   // The window's surface includes any decoration Qt draws itself.
   const QPoint place = widget.mapTo(widget.window(), QPoint(0, 0)) +
                        QPoint(window->frameMargins().left(), window->frameMargins().top());
-  wl_subsurface_set_position(subsurface_, inSurface(place.x()), inSurface(place.y()));
+  wayland_.SetPosition(subsurface_, inSurface(place.x()), inSurface(place.y()));
   // Its commits show at once, not with the window's next one.
-  wl_subsurface_set_desync(subsurface_);
+  wayland_.SetDesync(subsurface_);
   // Clicks and keys go to the window beneath, as they would to a paint box.
-  wl_region* noInput = wl_compositor_create_region(compositor_);
-  wl_surface_set_input_region(surface_, noInput);
-  wl_region_destroy(noInput);
+  wl_region* noInput = wayland_.CreateRegion(compositor_);
+  wayland_.SetInputRegion(surface_, noInput);
+  wayland_.Destroy(noInput);
   // The subsurface appears with the window's commit that ends this paint.
   uncommitted_.Add(PixelRect{0, 0, canvas_.Width(), canvas_.Height()});
   Commit({});
@@ -221,20 +220,20 @@ bool WaylandShmView::SetUp(QWidget& widget) {
 }
 
 void WaylandShmView::TearDown() {
-  if (subsurface_ != nullptr) wl_subsurface_destroy(subsurface_);
-  if (surface_ != nullptr) wl_surface_destroy(surface_);
+  if (subsurface_ != nullptr) wayland_.Destroy(subsurface_);
+  if (surface_ != nullptr) wayland_.Destroy(surface_);
   for (Buffer& buffer : buffers_) {
-    if (buffer.Handle != nullptr) wl_buffer_destroy(buffer.Handle);
+    if (buffer.Handle != nullptr) wayland_.Destroy(buffer.Handle);
     buffer = {};
   }
-  if (pool_ != nullptr) wl_shm_pool_destroy(pool_);
+  if (pool_ != nullptr) wayland_.Destroy(pool_);
   if (memory_ != MAP_FAILED) munmap(memory_, memorySize_);
-  if (shm_ != nullptr) wl_shm_destroy(shm_);
-  if (subcompositor_ != nullptr) wl_subcompositor_destroy(subcompositor_);
-  if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
-  if (registry_ != nullptr) wl_registry_destroy(registry_);
-  if (display_ != nullptr) wl_display_flush(display_);
-  if (queue_ != nullptr) wl_event_queue_destroy(queue_);
+  if (shm_ != nullptr) wayland_.Forget(shm_);
+  if (subcompositor_ != nullptr) wayland_.Destroy(subcompositor_);
+  if (compositor_ != nullptr) wayland_.Forget(compositor_);
+  if (registry_ != nullptr) wayland_.Forget(registry_);
+  if (display_ != nullptr) wayland_.Flush(display_);
+  if (queue_ != nullptr) wayland_.DestroyQueue(queue_);
   subsurface_ = nullptr;
   surface_ = nullptr;
   pool_ = nullptr;
@@ -252,7 +251,7 @@ WaylandShmView::~WaylandShmView() {
 
 WaylandShmView::Buffer* WaylandShmView::FreeBuffer() {
   // Releases that Qt's event thread has read wait on our queue.
-  wl_display_dispatch_queue_pending(display_, queue_);
+  wayland_.DispatchPending(display_, queue_);
   const auto free = std::ranges::find(buffers_, false, &Buffer::Busy);
   return free == buffers_.end() ? nullptr : &*free;
 }
@@ -293,13 +292,12 @@ void WaylandShmView::Commit(const Damage& damage) {
   uncommitted_.Clear();
   JoinIntoBoxes(deviceBlocks_, MostDamageBoxes, damageBoxes_);
   for (const PixelRect& box : damageBoxes_) {
-    wl_surface_damage_buffer(surface_, box.Left, box.Top, box.Right - box.Left,
-                             box.Bottom - box.Top);
+    wayland_.Damage(surface_, box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
   }
-  wl_surface_attach(surface_, buffer->Handle, 0, 0);
-  wl_surface_commit(surface_);
+  wayland_.Attach(surface_, buffer->Handle);
+  wayland_.Commit(surface_);
   buffer->Busy = true;
-  wl_display_flush(display_);
+  wayland_.Flush(display_);
 }
 
 }  // namespace
@@ -308,7 +306,9 @@ std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas& canvas, const QWidg
   if (!QGuiApplication::platformName().startsWith("wayland") ||
       qEnvironmentVariableIsSet("RINGWAVE_NO_WAYLAND_SHM"))
     return nullptr;
-  return std::make_unique<WaylandShmView>(canvas, widget);
+  const WaylandClient* wayland = WaylandClient::Loaded();
+  if (wayland == nullptr) return nullptr;
+  return std::make_unique<WaylandShmView>(*wayland, canvas, widget);
 }
 
 }  // namespace ringwave::qt

@@ -12,8 +12,9 @@ namespace ringwave::qt {
 // let go of, and commits them, with Qt's painter and backing store out of the way. On a scaled
 // screen (QT_SCALE_FACTOR, an output scale) the buffers have the paint box's device size and the
 // blocks are scaled into them by the scaling rule (ScaledPicture.h), their device pixels damaged.
-// nullptr on another platform or in a build without Wayland; until the subsurface is up, and for
-// grabs, the backing store shows the canvas.
+// nullptr on another platform, in a build without Wayland, or where Qt has not loaded
+// libwayland-client (WaylandClient.h); until the subsurface is up, and for grabs, the backing
+// store shows the canvas.
 std::unique_ptr<CanvasView> WaylandShmViewFor(const TCanvas& canvas, const QWidget& widget);
 
 }  // namespace ringwave::qt

@@ -218,7 +218,7 @@ std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& can
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   widget.setAttribute(Qt::WA_NativeWindow);
   const auto window = static_cast<xcb_window_t>(widget.winId());
-  // The paint box is given the canvas's size once it is made.
+  // The paint box is the canvas's size.
   const QSize device = QSize(canvas.Width(), canvas.Height()) * widget.devicePixelRatioF();
   auto image =
       X11SharedImage::ForWindow(x11->connection(), window, device.width(), device.height());

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <stdexcept>
@@ -246,6 +247,28 @@ TEST(QtOptionsTest, ReachQtAndItsMessagesStillAppear) {
   EXPECT_NE(ringwave.Output().find("ringwave: QApplication: invalid style override 'nosuchstyle'"),
             std::string::npos)
       << ringwave.Output();
+}
+
+// On X11 the program loads nothing of Wayland's: libwayland-client and the libffi it brings would
+// be mapped and relocated at every start, unused, and Form1 would show later for it. The process's
+// mappings are read once Form1 has painted, with Qt's X11 platform and the paint box's view up.
+TEST(StartOnX11Test, MapsNoWaylandLibrary) {
+  if (std::getenv("RINGWAVE_LAUNCHER") != nullptr) {
+    GTEST_SKIP() << "the program runs through a launcher, whose process is not the program's";
+  }
+  XvfbSession server;
+  const ProgramUnderTest ringwave(server);
+  std::ifstream maps("/proc/" + std::to_string(ringwave.Pid()) + "/maps");
+  ASSERT_TRUE(maps) << "cannot read the mappings of process " << ringwave.Pid();
+  bool mapsQtsX11Platform = false;
+  std::vector<std::string> waylandMappings;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("libqxcb.so") != std::string::npos) mapsQtsX11Platform = true;
+    if (line.find("libwayland") != std::string::npos || line.find("libffi") != std::string::npos)
+      waylandMappings.push_back(line);
+  }
+  EXPECT_TRUE(mapsQtsX11Platform) << "Qt's X11 platform plugin is not among the mappings";
+  EXPECT_EQ(waylandMappings, std::vector<std::string>{});
 }
 
 }  // namespace

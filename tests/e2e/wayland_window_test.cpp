@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -150,7 +151,19 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindow, ::testing::ValuesIn(QtScales),
 struct PaintPath {
   const char* Name;
   EnvironmentChanges Environment;
+  // Whether the paint box shows through buffers of its own rather than Qt's backing store.
+  bool OwnBuffers;
 };
+
+// Whether the process has the paint box's own buffers mapped: the memory file its Wayland view
+// makes them in, kept while the view shows them.
+bool MapsOwnBuffers(pid_t process) {
+  std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/memfd:ringwave-paint-box") != std::string::npos) return true;
+  }
+  return false;
+}
 
 void PrintTo(const PaintPath& path, std::ostream* stream) {
   *stream << path.Name;
@@ -166,6 +179,9 @@ TEST_P(Animation, ShowsOnlyWholeFramesAndMovesOn) {
   const auto program = StartProgram(GetParam().Environment);
   ASSERT_TRUE(program);
   ASSERT_TRUE(Press(*program)) << "the paint box did not change within 5 s of Space";
+  // The view is chosen and set up by the first paint, long before the press shows.
+  ASSERT_EQ(MapsOwnBuffers(program->Process->Pid()), GetParam().OwnBuffers)
+      << "the paint box is not shown the way this case tests";
 
   constexpr auto Watched = 6s;
   int screenshots = 0;
@@ -207,11 +223,11 @@ TEST_P(Animation, ShowsOnlyWholeFramesAndMovesOn) {
   EXPECT_GE(fromBeat - *firstBeat, 64) << "the animation did not move on";
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Animation,
-                         ::testing::Values(PaintPath{"OwnBuffers", {}},
-                                           PaintPath{"QtBackingStore",
-                                                     {{"RINGWAVE_NO_WAYLAND_SHM", "1"}}}),
-                         [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Animation,
+    ::testing::Values(PaintPath{"OwnBuffers", {}, true},
+                      PaintPath{"QtBackingStore", {{"RINGWAVE_NO_WAYLAND_SHM", "1"}}, false}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 struct CloseCase {
   const char* Name;

@@ -21,6 +21,7 @@
 
 #include "app/Form1.h"
 #include "app/Form1Description.h"
+#include "platform/qt/PaintBoxWidget.h"
 #include "tests/board/CanvasReading.h"
 #include "tests/e2e/BoardPictures.h"
 #include "tests/e2e/InProcessQt.h"
@@ -56,6 +57,13 @@ class X11PaintBoxTest : public InProcessForm1 {
     // The first paint has reached the server once the screen shows the canvas as it stands.
     ASSERT_TRUE(QTest::qWaitFor([&] { return FaultOnScreen().empty(); }, PaintLimitMs))
         << "the paint box never showed its canvas";
+    // After that paint, with the form's, the paint box takes a window of its own that the server
+    // fills from shared memory.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return box->testAttribute(Qt::WA_PaintOnScreen); }, PaintLimitMs))
+          << "the paint box never took a window of its own";
+    }
   }
 
   // What the screen shows of the paint box, as any other client sees it.
@@ -217,6 +225,45 @@ TEST_F(X11PaintBoxTest, AGrabShowsTheWholeCanvas) {
                       {first, first + static_cast<std::size_t>(grab.width() * grab.height())});
   EXPECT_EQ(
       testing::ScalingRuleFault(ReaderOf(grabbed), testing::ReaderOf(form->PaintBox1->Canvas)), "");
+}
+
+// Notes whether the paint box had a window of its own when it first painted.
+class FirstPaintWatch final : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !Painted &&
+        dynamic_cast<qt::PaintBoxWidget*>(object) != nullptr) {
+      Painted = true;
+      HadOwnWindow = static_cast<QWidget*>(object)->internalWinId() != 0;
+    }
+    return false;
+  }
+  bool Painted = false;
+  bool HadOwnWindow = false;
+};
+
+class X11PaintBoxStart : public InProcessForm1 {
+ protected:
+  void SetUp() override {
+    qApp->installEventFilter(&watch);
+    InProcessForm1::SetUp();
+  }
+  void TearDown() override {
+    qApp->removeEventFilter(&watch);
+    InProcessForm1::TearDown();
+  }
+  FirstPaintWatch watch;
+};
+
+// A window of its own and the shared memory would cost round trips and a paint of their own
+// before Form1's first frame: the paint box paints that frame with the form, and takes them after.
+TEST_F(X11PaintBoxStart, PaintsWithTheFormFirstAndTakesAWindowOfItsOwnAfter) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Painted; }, PaintLimitMs));
+  EXPECT_FALSE(watch.HadOwnWindow) << "the paint box had a window of its own at its first paint";
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return box->testAttribute(Qt::WA_PaintOnScreen); }, PaintLimitMs))
+      << "the paint box never took a window of its own";
+  EXPECT_NE(box->internalWinId(), 0U);
 }
 
 // What the paint box falls back on when the server cannot share memory with the program.

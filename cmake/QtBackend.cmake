@@ -29,9 +29,10 @@ else()
 endif()
 
 # On X11 the paint box's picture lives in memory that the X server reads itself (MIT-SHM).
+# Xlib only names the display Qt opened, to reach the same server on a connection of its own.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
-  pkg_check_modules(XCB_SHM IMPORTED_TARGET xcb xcb-shm)
+  pkg_check_modules(XCB_SHM IMPORTED_TARGET xcb xcb-shm x11)
 endif()
 if(XCB_SHM_FOUND)
   target_sources(ringwave_qt PRIVATE

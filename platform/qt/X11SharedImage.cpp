@@ -5,6 +5,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 #include <utility>
@@ -189,8 +190,14 @@ void X11SharedImage::Fill(const PixelRect& area, Pixel colour) {
 
 void X11SharedImage::WaitUntilRead() {
   if (!readMarker_) return;
-  const XcbReply<xcb_get_input_focus_reply_t> reply(
-      xcb_get_input_focus_reply(connection_.get(), *readMarker_, nullptr));
+  // The reply has almost always arrived: taken as it stands, it costs one read and no poll, and
+  // only a reply still to come is waited for.
+  void* arrived = nullptr;
+  if (xcb_poll_for_reply(connection_.get(), readMarker_->sequence, &arrived, nullptr) != 0) {
+    std::free(arrived);
+  } else {
+    std::free(xcb_get_input_focus_reply(connection_.get(), *readMarker_, nullptr));
+  }
   readMarker_.reset();
   // Nothing else reads this connection: errors, such as a put to a window the toolkit has
   // destroyed already, would pile up.

@@ -21,6 +21,7 @@
 
 #include "app/Form1.h"
 #include "app/Form1Description.h"
+#include "platform/qt/X11SharedImage.h"
 #include "tests/board/CanvasReading.h"
 #include "tests/e2e/BoardPictures.h"
 #include "tests/e2e/InProcessQt.h"
@@ -212,6 +213,19 @@ TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
   Repaint();
   WaitUntilShown();
   EXPECT_EQ(FaultOnScreen(), "");
+}
+
+// The picture is put on a connection of its own, opened by the display's name: one that reaches
+// another server, where the paint box's window is not, gives no image.
+TEST_F(X11PaintBoxTest, TheImageIsMadeOnlyOnTheServerOfTheWindow) {
+  const XvfbSession other;
+  auto* connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const auto paintBox = static_cast<xcb_window_t>(box->winId());
+  EXPECT_EQ(qt::X11SharedImage::ForWindow({connection, other.Display().c_str(), paintBox}, 4, 4),
+            nullptr);
+  EXPECT_NE(qt::X11SharedImage::ForWindow(
+                {connection, InProcessServer->Display().c_str(), paintBox}, 4, 4),
+            nullptr);
 }
 
 TEST_F(X11PaintBoxTest, AGrabShowsTheWholeCanvas) {

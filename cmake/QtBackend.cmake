@@ -22,16 +22,21 @@ target_link_libraries(ringwave_qt PUBLIC ringwave_platform PRIVATE Qt6::Widgets)
 include(CheckSymbolExists)
 check_symbol_exists(timerfd_create sys/timerfd.h RINGWAVE_HAVE_TIMERFD)
 if(RINGWAVE_HAVE_TIMERFD)
+  # glib, whose loop Qt runs by default, reads the timerfd as a source of its own.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
   target_sources(ringwave_qt PRIVATE
     platform/qt/TimerFdClockSource.cpp platform/qt/DefaultClockSourceTimerFd.cpp)
+  target_link_libraries(ringwave_qt PRIVATE PkgConfig::GLIB)
 else()
   target_sources(ringwave_qt PRIVATE platform/qt/DefaultClockSourcePortable.cpp)
 endif()
 
 # On X11 the paint box's picture lives in memory that the X server reads itself (MIT-SHM).
+# Xlib only names the display Qt opened, to reach the same server on a connection of its own.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
-  pkg_check_modules(XCB_SHM IMPORTED_TARGET xcb xcb-shm)
+  pkg_check_modules(XCB_SHM IMPORTED_TARGET xcb xcb-shm x11)
 endif()
 if(XCB_SHM_FOUND)
   target_sources(ringwave_qt PRIVATE

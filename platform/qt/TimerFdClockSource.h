@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <glib.h>
+
 #include <QSocketNotifier>
 #include <memory>
 
@@ -9,7 +11,10 @@
 namespace ringwave::qt {
 
 // Wakes the beat clock through a timerfd armed with absolute CLOCK_MONOTONIC deadlines, read by
-// Qt's event loop: nanosecond deadlines, and a late read still wakes the clock once.
+// Qt's event loop: nanosecond deadlines, and a late read still wakes the clock once. Where Qt runs
+// glib's loop, as it does by default, the timerfd is a glib source of its own: a socket notifier
+// would cost every beat Qt's dispatch of its notifiers, an event sent through the application's
+// filters and a signal. Qt's own loop (QT_NO_GLIB) reads it through a socket notifier.
 class TimerFdClockSource final : public ClockSource {
  public:
   // Throws std::runtime_error when the system has no timer to give.
@@ -23,7 +28,12 @@ class TimerFdClockSource final : public ClockSource {
   void WakeAt(BeatClock& clock, std::optional<std::int64_t> deadlineNs) override;
 
  private:
+  // Reads the timerfd and wakes the clock armed, if any.
+  void Expire();
+
   int timerFd_ = -1;
+  // One of the two reads the timerfd: glib's source or Qt's notifier.
+  GSource* glibSource_ = nullptr;
   std::unique_ptr<QSocketNotifier> notifier_;
   BeatClock* armedFor_ = nullptr;
 };

@@ -13,17 +13,26 @@
 
 namespace ringwave::qt {
 
+// A window of the toolkit's: the toolkit's connection to its server, and the display's name, by
+// which the image reaches the same server on a connection of its own.
+struct X11Window {
+  xcb_connection_t* Connection = nullptr;
+  const char* DisplayName = nullptr;
+  xcb_window_t Id = 0;
+};
+
 // A picture in a shared memory segment that the X server reads itself, so putting a changed area
-// into a window costs this process no copy. The server reads the memory only when it gets to the
-// request, after Put has returned; a canvas whose pixels live here waits for that read before it
-// changes any of them, so no frame shows part of a later change.
+// into a window costs this process no copy. Its requests go on a connection of its own: nobody
+// waits on that socket, so the reply that marks a put read wakes no thread of the toolkit's, and
+// is taken, long arrived, before the next change. The server reads the memory only when it gets to
+// the request, after Put has returned; a canvas whose pixels live here waits for that read before
+// it changes any of them, so no frame shows part of a later change.
 class X11SharedImage {
  public:
   // nullptr when the server cannot share memory with this process, as for a remote display, or
   // when the window's pixels are not laid out as a canvas's (24-bit colour in 32-bit pixels, blue
-  // in the lowest byte).
-  static std::shared_ptr<X11SharedImage> ForWindow(xcb_connection_t* connection,
-                                                   xcb_window_t window, int width, int height);
+  // in the lowest byte), or when the display's name does not reach the toolkit's server.
+  static std::shared_ptr<X11SharedImage> ForWindow(const X11Window& window, int width, int height);
   ~X11SharedImage();
   X11SharedImage(const X11SharedImage&) = delete;
   X11SharedImage& operator=(const X11SharedImage&) = delete;
@@ -43,7 +52,12 @@ class X11SharedImage {
   static std::unique_ptr<PixelStore> StoreFor(std::shared_ptr<X11SharedImage> image);
 
  private:
-  X11SharedImage(xcb_connection_t* connection, xcb_window_t window, int width, int height);
+  struct Disconnect {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+  };
+  using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
+
+  X11SharedImage(Connection connection, xcb_window_t window, int width, int height);
   bool Attach();
   // Clips the next request to the blocks; no blocks, no clip.
   void ClipTo(std::span<const PixelRect> blocks);
@@ -51,7 +65,7 @@ class X11SharedImage {
     return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   }
 
-  xcb_connection_t* connection_;
+  Connection connection_;
   xcb_window_t window_;
   int width_;
   int height_;

@@ -15,6 +15,9 @@
 #include "platform/ScaledPicture.h"
 #include "platform/qt/X11SharedImage.h"
 
+// Last: its macros would rename Qt's words.
+#include <X11/Xlib.h>
+
 namespace ringwave::qt {
 
 namespace {
@@ -101,12 +104,10 @@ PixelRect DeviceAreaOf(const QRect& widgetArea, qreal ratio, const QSize& device
 // the image when it gets to the put, so the next beat's pixels wait until it has.
 class X11ScaledSharedMemoryView final : public CanvasView {
  public:
-  X11ScaledSharedMemoryView(const TCanvas& canvas, const QWidget& widget,
-                            xcb_connection_t* connection, xcb_window_t window,
+  X11ScaledSharedMemoryView(const TCanvas& canvas, const QWidget& widget, const X11Window& window,
                             std::shared_ptr<X11SharedImage> image, QSize device)
       : canvas_(canvas),
         widget_(widget),
-        connection_(connection),
         window_(window),
         scale_(DeviceScale::Of(canvas, device.width(), device.height())),
         image_(std::move(image)) {
@@ -151,7 +152,7 @@ class X11ScaledSharedMemoryView final : public CanvasView {
       // On a screen of another ratio: all of the picture, in an image of the new size; where the
       // server gives none, the paint box asks for a paint by another view.
       image_.reset();
-      image_ = X11SharedImage::ForWindow(connection_, window_, device.width(), device.height());
+      image_ = X11SharedImage::ForWindow(window_, device.width(), device.height());
       if (image_ == nullptr) {
         widget.update();
         return;
@@ -194,8 +195,7 @@ class X11ScaledSharedMemoryView final : public CanvasView {
 
   const TCanvas& canvas_;
   const QWidget& widget_;
-  xcb_connection_t* connection_;
-  xcb_window_t window_;
+  X11Window window_;
   DeviceScale scale_;
   std::shared_ptr<X11SharedImage> image_;
   // Drawn on the canvas since the window was last painted from it.
@@ -217,18 +217,20 @@ std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& can
   // native too, and Button1 would be a second X window, created, mapped and flushed on its own.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   widget.setAttribute(Qt::WA_NativeWindow);
-  const auto window = static_cast<xcb_window_t>(widget.winId());
+  // Qt opens the display through Xlib where it has it; without, the name is the environment's.
+  const X11Window window{x11->connection(),
+                         x11->display() != nullptr ? XDisplayString(x11->display()) : nullptr,
+                         static_cast<xcb_window_t>(widget.winId())};
   // The paint box is the canvas's size.
   const QSize device = QSize(canvas.Width(), canvas.Height()) * widget.devicePixelRatioF();
-  auto image =
-      X11SharedImage::ForWindow(x11->connection(), window, device.width(), device.height());
+  auto image = X11SharedImage::ForWindow(window, device.width(), device.height());
   if (image == nullptr) return nullptr;
   std::unique_ptr<CanvasView> view;
   if (widget.devicePixelRatioF() == 1) {
     view = std::make_unique<X11SharedMemoryView>(canvas, std::move(image));
   } else {
-    view = std::make_unique<X11ScaledSharedMemoryView>(canvas, widget, x11->connection(), window,
-                                                       std::move(image), device);
+    view = std::make_unique<X11ScaledSharedMemoryView>(canvas, widget, window, std::move(image),
+                                                       device);
   }
   widget.setAttribute(Qt::WA_PaintOnScreen);
   return view;

@@ -22,6 +22,7 @@
 #include "app/Form1.h"
 #include "app/Form1Description.h"
 #include "platform/qt/PaintBoxWidget.h"
+#include "platform/qt/X11SharedImage.h"
 #include "tests/board/CanvasReading.h"
 #include "tests/e2e/BoardPictures.h"
 #include "tests/e2e/InProcessQt.h"
@@ -98,18 +99,24 @@ class X11PaintBoxTest : public InProcessForm1 {
   }
 
   // Returns once the server has done what the latest repaint asked for. With shared memory the
-  // repaint sends its put itself, so no event is delivered here, only a round trip: a put left to a
-  // later paint event would not have reached the screen. Through Qt's backing store the put comes
-  // with a paint event.
+  // repaint sends its put itself, on a connection of the view's own, whose order against this
+  // test's requests the server does not keep: the screen is read until it shows the canvas, with
+  // no event of Qt's delivered meanwhile, so a put left to a later paint event never reaches it.
+  // Through Qt's backing store the put comes with a paint event.
   void WaitUntilShown() {
     if (!box->testAttribute(Qt::WA_PaintOnScreen)) {
       const int before = paints.Paints;
       ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, PaintLimitMs));
+      RoundTrip();
+      return;
     }
-    RoundTrip();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(PaintLimitMs);
+    while (!FaultOnScreen().empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
   }
 
-  // Returns once the server has done every request the paint box sent so far.
+  // Returns once the server has done every request sent so far on Qt's connection.
   static void RoundTrip() {
     auto* connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
@@ -181,7 +188,7 @@ TEST_F(X11PaintBoxTest, APaintOfAllOfItAfterTheFirstChangeShowsTheWholeCanvas) {
   const int before = paints.Paints;
   box->update();
   ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Paints > before; }, PaintLimitMs));
-  RoundTrip();
+  WaitUntilShown();
   EXPECT_EQ(FaultOnScreen(), "");
 }
 
@@ -214,6 +221,19 @@ TEST_F(X11PaintBoxTest, AFrameNeverShowsAChangeDrawnAfterItsRepaint) {
   Repaint();
   WaitUntilShown();
   EXPECT_EQ(FaultOnScreen(), "");
+}
+
+// The picture is put on a connection of its own, opened by the display's name: one that reaches
+// another server, where the paint box's window is not, gives no image.
+TEST_F(X11PaintBoxTest, TheImageIsMadeOnlyOnTheServerOfTheWindow) {
+  const XvfbSession other;
+  auto* connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const auto paintBox = static_cast<xcb_window_t>(box->winId());
+  EXPECT_EQ(qt::X11SharedImage::ForWindow({connection, other.Display().c_str(), paintBox}, 4, 4),
+            nullptr);
+  EXPECT_NE(qt::X11SharedImage::ForWindow(
+                {connection, InProcessServer->Display().c_str(), paintBox}, 4, 4),
+            nullptr);
 }
 
 TEST_F(X11PaintBoxTest, AGrabShowsTheWholeCanvas) {

@@ -33,15 +33,19 @@ else()
 endif()
 
 # On X11 the paint box's picture lives in memory that the X server reads itself (MIT-SHM).
-# Xlib only names the display Qt opened, to reach the same server on a connection of its own.
+# Xlib's header only names the display Qt opened, to reach the same server on a connection of its
+# own; the program does not link Xlib.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
-  pkg_check_modules(XCB_SHM IMPORTED_TARGET xcb xcb-shm x11)
+  pkg_check_modules(XCB_SHM IMPORTED_TARGET xcb xcb-shm)
+  pkg_check_modules(XLIB IMPORTED_TARGET x11)
 endif()
-if(XCB_SHM_FOUND)
+if(XCB_SHM_FOUND AND XLIB_FOUND)
   target_sources(ringwave_qt PRIVATE
     platform/qt/X11SharedMemoryView.cpp platform/qt/X11SharedImage.cpp)
   target_link_libraries(ringwave_qt PRIVATE PkgConfig::XCB_SHM)
+  target_include_directories(ringwave_qt SYSTEM PRIVATE
+    $<TARGET_PROPERTY:PkgConfig::XLIB,INTERFACE_INCLUDE_DIRECTORIES>)
 else()
   target_sources(ringwave_qt PRIVATE platform/qt/NoX11SharedMemoryView.cpp)
 endif()

@@ -218,8 +218,10 @@ std::unique_ptr<CanvasView> X11SharedMemoryViewFor(QWidget& widget, TCanvas& can
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   widget.setAttribute(Qt::WA_NativeWindow);
   // Qt opens the display through Xlib where it has it; without, the name is the environment's.
+  // DisplayString reads the name from the display's own record, so the program does not link
+  // Xlib, which on Wayland would be mapped for nothing.
   const X11Window window{x11->connection(),
-                         x11->display() != nullptr ? XDisplayString(x11->display()) : nullptr,
+                         x11->display() != nullptr ? DisplayString(x11->display()) : nullptr,
                          static_cast<xcb_window_t>(widget.winId())};
   // The paint box is the canvas's size.
   const QSize device = QSize(canvas.Width(), canvas.Height()) * widget.devicePixelRatioF();

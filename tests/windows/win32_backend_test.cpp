@@ -51,6 +51,7 @@ class Form1OnWindows : public ::testing::Test {
   void SetUp() override {
     form_ = FindWindowW(nullptr, L"Form1");
     ASSERT_NE(form_, nullptr) << "no window titled Form1";
+    ASSERT_EQ(PastTheScreen(form_), "");
     children_ = ChildrenOf(form_);
     ASSERT_NE(children_.Button, nullptr);
     ASSERT_NE(children_.PaintBox, nullptr);

@@ -35,6 +35,20 @@ foreach(dpi IN ITEMS 120 144 168 192)
     FIXTURES_REQUIRED windows_program FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()
 
+# A window past the screen that Windows reports is painted and read back only up to its edge, by
+# any paint path, so the backend's tests name that cause before they read a pixel: Form1 at
+# 120 DPI on a 1024 x 768 screen, the default screen that Wine has reported on a larger X screen.
+# In a prefix of its own, so that the other sessions' prefixes keep the screen they run on.
+add_test(NAME windows_high_dpi_past_the_screen_under_wine
+  COMMAND sh -c [=[out=$("$@" 2>&1); status=$?; printf '%s\n' "$out"
+    [ "$status" -eq 77 ] && exit 77
+    [ "$status" -ne 0 ] || exit 1
+    printf '%s' "$out" | grep -q "the window reaches past the screen Windows reports, 1024 x 768"]=]
+          past ${wine_session} ${PROJECT_BINARY_DIR}/wine-prefix-small-screen --xvfb --screen 1024x768x24
+          --dpi 120 --requires ${windows_program} -- wine ${RINGWAVE_WINDOWS_BUILD}/win32_high_dpi_test.exe)
+set_tests_properties(windows_high_dpi_past_the_screen_under_wine PROPERTIES
+  LABELS windows FIXTURES_REQUIRED windows_program SKIP_RETURN_CODE 77 TIMEOUT 300)
+
 # A screen past the program's largest scale, which Wine takes where Windows stops at 480 DPI: the
 # program refuses it in one line with exit code 1 before it makes a window.
 add_test(NAME windows_too_high_dpi_refused_under_wine

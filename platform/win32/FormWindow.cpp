@@ -188,7 +188,7 @@ void FormWindow::Describe(const TPaintBox& box) {
 
 void FormWindow::Repaint(const TPaintBox& box, const Damage& damage) {
   const auto found = paintBoxes_.find(&box);
-  if (found != paintBoxes_.end()) found->second->Invalidate(damage);
+  if (found != paintBoxes_.end()) found->second->Show(damage);
 }
 
 bool FormWindow::HandleDialogKey(MSG& message) const {

@@ -36,7 +36,7 @@ class FormWindow {
   // The controls' font at the window's DPI.
   HFONT Font() const { return fonts_.empty() ? nullptr : fonts_.back(); }
 
-  // Has Windows paint what changed on one of the form's paint boxes.
+  // Shows what changed on one of the form's paint boxes.
   void Repaint(const TPaintBox& box, const Damage& damage);
   // Has one of the form's paint boxes describe what it Shows anew.
   void Describe(const TPaintBox& box);

@@ -26,8 +26,10 @@ class DibPixelStore final : public PixelStore {
 }  // namespace
 
 void PaintBoxView::RegisterClass(HINSTANCE instance) {
-  // No background brush: the paint box paints all of itself.
-  RegisterWindowClass(instance, PaintBoxClass, Procedure, {}, nullptr);
+  // No background brush: the paint box paints all of itself. A device context of its own, since
+  // every beat blits through one, and a shared one is reset each time it is given back (its default
+  // font selected again, which costs Wine a look at the X resources).
+  RegisterWindowClass(instance, PaintBoxClass, Procedure, {}, nullptr, CS_OWNDC);
 }
 
 PaintBoxView::PaintBoxView(TPaintBox& box, HWND parent, HINSTANCE instance)
@@ -90,10 +92,26 @@ void PaintBoxView::DrawnFromPending() {
   }
 }
 
-void PaintBoxView::Invalidate(const Damage& damage) {
+void PaintBoxView::Show(const Damage& damage) {
   pending_.Add(damage);
   DrawnFromPending();
-  InvalidateRgn(window_, drawn_, FALSE);
+  Rescale();
+  // Straight onto the window, as any GDI drawing outside a paint may go: one blit clipped to the
+  // blocks, so a beat reaches the screen whole. A paint message would ask the window system for
+  // its update region, its visible region and the caret's state once more each beat.
+  HDC dc = GetDC(window_);
+  if (dc == nullptr) {
+    InvalidateRgn(window_, drawn_, FALSE);
+    return;
+  }
+  RECT area{};
+  if (SelectClipRgn(dc, drawn_) != ERROR && GetRgnBox(drawn_, &area) != NULLREGION) {
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, Shown().Dc(),
+           area.left, area.top, SRCCOPY);
+  }
+  // The DC is the window's own and keeps its state: a paint's clip is the update region alone.
+  SelectClipRgn(dc, nullptr);
+  ReleaseDC(window_, dc);
 }
 
 void PaintBoxView::Describe(PictureState picture) {
@@ -124,24 +142,25 @@ LRESULT CALLBACK PaintBoxView::Procedure(HWND window, UINT message, WPARAM wPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void PaintBoxView::Paint() {
+void PaintBoxView::Rescale() {
   if (scaled_ != nullptr) {
     scaled_->BeforeChange();
     for (const PixelRect& block : pending_.Blocks()) {
       CopyScaled(box_.Canvas, block, scale_, scaled_->Pixels(), scaled_->Width());
     }
   }
+  pending_.Clear();
+}
+
+void PaintBoxView::Paint() {
+  Rescale();
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
-  // The picture is the window's size: every pixel of the area is one of its own. The paint's
-  // clip is the update region, so one blit copies just the blocks drawn, or whatever else Windows
-  // asks for.
-  const DibSection& shown = scaled_ != nullptr ? *scaled_ : *picture_;
+  // The paint's clip is the update region: one blit copies whatever Windows asks for.
   const RECT& area = paint.rcPaint;
-  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, shown.Dc(),
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, Shown().Dc(),
          area.left, area.top, SRCCOPY);
   EndPaint(window_, &paint);
-  pending_.Clear();
 }
 
 }  // namespace ringwave::win32

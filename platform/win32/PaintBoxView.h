@@ -31,15 +31,20 @@ class PaintBoxView {
   // Places the window for the form's DPI, its picture filling all of it by the scaling rule
   // (ScaledPicture.h), and has all of it painted again.
   void Place(UINT dpi);
-  // Asks Windows to paint what the canvas's latest handler changed, as one region of its blocks,
-  // so that one paint serves them all and the window system shows a beat as one frame.
-  void Invalidate(const Damage& damage);
+  // Shows what the canvas's latest handler changed on the window at once, as one blit clipped to
+  // the region of its blocks, so that the window system shows a beat as one frame. Where Windows
+  // gives no device context, the region is left for a paint.
+  void Show(const Damage& damage);
   // The picture's state has changed: the description follows, and clients are told.
   void Describe(PictureState picture);
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
+  // Brings the scaled picture up to date with pending_, which it then clears.
+  void Rescale();
+  // The picture the window blits from, its own size: every pixel of a blit is one of its own.
+  const DibSection& Shown() const { return scaled_ != nullptr ? *scaled_ : *picture_; }
   void DeleteRegions();
   // Makes drawn_ the region of pending_'s blocks.
   void DrawnFromPending();
@@ -54,7 +59,7 @@ class PaintBoxView {
   // Windows does, and only the rule's edges keep every block within a pixel of the others.
   std::unique_ptr<DibSection> scaled_;
   DeviceScale scale_;
-  // Drawn since the last paint, in canvas pixels; not yet in the scaled picture.
+  // Drawn since the scaled picture was last brought up to date, in canvas pixels.
   Damage pending_;
   // The region of pending_'s blocks in device pixels and one block's, kept so that a beat
   // allocates nothing.

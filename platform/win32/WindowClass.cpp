@@ -22,9 +22,10 @@ ProgramIcons LoadProgramIcons(HINSTANCE instance) {
 }
 
 void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
-                         const ProgramIcons& icons, HBRUSH background) {
+                         const ProgramIcons& icons, HBRUSH background, UINT style) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
+  windowClass.style = style;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
   windowClass.hIcon = icons.Large;

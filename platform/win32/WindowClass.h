@@ -16,10 +16,10 @@ struct ProgramIcons {
 };
 ProgramIcons LoadProgramIcons(HINSTANCE instance);
 
-// Registers one of the backend's window classes. A second backend in one process finds them
-// registered already. Throws std::runtime_error when Windows refuses.
+// Registers one of the backend's window classes, with the class styles given. A second backend in
+// one process finds them registered already. Throws std::runtime_error when Windows refuses.
 void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
-                         const ProgramIcons& icons, HBRUSH background);
+                         const ProgramIcons& icons, HBRUSH background, UINT style = 0);
 
 // The object behind one of the backend's windows, which CreateWindowExW passes as its creation
 // parameter: a window procedure keeps it at WM_NCCREATE and finds it on every later message.

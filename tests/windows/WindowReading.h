@@ -51,6 +51,27 @@ inline RECT ClientRectOnScreen(HWND window) {
   return area;
 }
 
+// Where a window reaches past the screen that Windows reports, the part beyond is neither painted
+// nor read back, by whatever path: a picture read from there is black, and says nothing of the
+// program. Wine has reported its default screen, 1024 x 768, on a larger X screen when a second
+// session shared its prefix. Empty when the window lies within the screen.
+inline std::string PastTheScreen(HWND window) {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const RECT screen{left, top, left + width, top + height};
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  RECT within{};
+  IntersectRect(&within, &outer, &screen);
+  if (EqualRect(&within, &outer)) return "";
+  return "the window reaches past the screen Windows reports, " + std::to_string(width) + " x " +
+         std::to_string(height) + " at (" + std::to_string(left) + ", " + std::to_string(top) +
+         "), to (" + std::to_string(outer.right) + ", " + std::to_string(outer.bottom) +
+         "): no paint reaches past it";
+}
+
 // What a window shows, read back from its device context; 0xFFRRGGBB, as a canvas holds it.
 inline std::vector<Pixel> Shown(HWND shown, int width, int height) {
   BITMAPINFO info{};

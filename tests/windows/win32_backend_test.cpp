@@ -10,6 +10,7 @@
 #include <oleacc.h>
 // clang-format on
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,7 @@ class Form1OnWindows : public ::testing::Test {
   void SetUp() override {
     form_ = FindWindowW(nullptr, L"Form1");
     ASSERT_NE(form_, nullptr) << "no window titled Form1";
+    ASSERT_EQ(PastTheScreen(form_), "");
     children_ = ChildrenOf(form_);
     ASSERT_NE(children_.Button, nullptr);
     ASSERT_NE(children_.PaintBox, nullptr);
@@ -151,31 +153,54 @@ TEST_F(Form1OnWindows, AClickPaintsTheBoardAndTheScreenShowsTheCanvas) {
   EXPECT_TRUE(shown == drawn) << "the paint box does not show the canvas's picture";
 }
 
-// Two far-apart blocks drawn in one beat ask for a paint of those blocks alone, not of the box
-// between them; one paint then shows both.
-TEST_F(Form1OnWindows, ABeatAsksToPaintItsChangedBlocksOnly) {
+// Two far-apart blocks drawn in one beat are on the screen as soon as the beat is done, with no
+// paint left to come, and nothing else of the window is drawn over: a mark painted on the window
+// beforehand stays everywhere else, between the two blocks too. A paint afterwards shows it all.
+TEST_F(Form1OnWindows, ABeatShowsItsChangedBlocksAloneAtOnce) {
   UpdateWindow(children_.PaintBox);
+  constexpr TColor Mark = 0x0000FF;  // red, which the picture never shows
+  HDC dc = GetDC(children_.PaintBox);
+  ASSERT_NE(dc, nullptr);
+  HBRUSH mark = CreateSolidBrush(static_cast<COLORREF>(Mark));
+  const RECT whole{0, 0, BoxSide, BoxSide};
+  FillRect(dc, &whole, mark);
+  DeleteObject(mark);
+  ReleaseDC(children_.PaintBox, dc);
+
   auto& canvas = form1_.PaintBox1->Canvas;
   canvas.Pen.Color = clBlack;
   canvas.Brush.Color = clWhite;
-  canvas.Rectangle(0, 0, 10, 10);
-  canvas.Rectangle(BoxSide - 20, BoxSide - 30, BoxSide, BoxSide);
+  const std::array<RECT, 2> blocks{RECT{0, 0, 10, 10},
+                                   RECT{BoxSide - 20, BoxSide - 30, BoxSide, BoxSide}};
+  for (const RECT& block : blocks)
+    canvas.Rectangle(block.left, block.top, block.right, block.bottom);
   application_.EventDone();
 
-  HRGN asked = CreateRectRgn(0, 0, 0, 0);
-  HRGN blocks = CreateRectRgn(0, 0, 10, 10);
-  HRGN second = CreateRectRgn(BoxSide - 20, BoxSide - 30, BoxSide, BoxSide);
-  CombineRgn(blocks, blocks, second, RGN_OR);
-  EXPECT_EQ(GetUpdateRgn(children_.PaintBox, asked, FALSE), COMPLEXREGION);
-  EXPECT_TRUE(EqualRgn(asked, blocks)) << "the paint asked for is not the two blocks";
-  EXPECT_FALSE(PtInRegion(asked, BoxSide / 2, BoxSide / 2)) << "the box between them is asked for";
-  for (HGDIOBJ region : {asked, blocks, second}) DeleteObject(region);
-
-  UpdateWindow(children_.PaintBox);
-  EXPECT_FALSE(GetUpdateRect(children_.PaintBox, nullptr, FALSE)) << "one paint leaves some over";
+  EXPECT_FALSE(GetUpdateRect(children_.PaintBox, nullptr, FALSE)) << "the beat waits for a paint";
   const auto shown = Shown(children_.PaintBox, BoxSide, BoxSide);
-  const std::vector<Pixel> drawn(canvas.Pixels().begin(), canvas.Pixels().end());
-  EXPECT_TRUE(shown == drawn) << "the paint box does not show both blocks";
+  const auto drawn = canvas.Pixels();
+  int wrong = 0;
+  for (int y = 0; y < BoxSide; ++y) {
+    for (int x = 0; x < BoxSide; ++x) {
+      const POINT at{x, y};
+      const bool changed =
+          std::ranges::any_of(blocks, [&](const RECT& block) { return PtInRect(&block, at); });
+      const std::size_t i = static_cast<std::size_t>(y * BoxSide + x);
+      const Pixel expected = changed ? drawn[i] : PixelOf(Mark);
+      if (shown[i] != expected && wrong++ < 3) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << shown[i] << ", not "
+                      << expected << (changed ? " of the canvas" : " of the mark");
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels wrong";
+
+  // A paint Windows asks for afterwards covers all it asks for, whatever the beat's blit was.
+  InvalidateRect(children_.PaintBox, nullptr, FALSE);
+  UpdateWindow(children_.PaintBox);
+  const std::vector<Pixel> picture(drawn.begin(), drawn.end());
+  EXPECT_TRUE(Shown(children_.PaintBox, BoxSide, BoxSide) == picture)
+      << "the paint after the beat does not show the whole picture";
 }
 
 TEST_F(Form1OnWindows, ThePictureSurvivesMinimisingAndRestoring) {

@@ -58,6 +58,7 @@ TEST(HighDpiOnWindows, ThePictureFillsThePaintBoxByTheScalingRule) {
   const UINT dpi = GetDpiForWindow(form);
   if (dpi == USER_DEFAULT_SCREEN_DPI) GTEST_SKIP() << "the screen has 96 DPI";
   RecordProperty("dpi", static_cast<int>(dpi));
+  ASSERT_EQ(PastTheScreen(form), "");
 
   RECT client{};
   GetClientRect(form, &client);

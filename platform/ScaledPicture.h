@@ -37,4 +37,12 @@ struct DeviceScale {
 void CopyScaled(const TCanvas& canvas, const PixelRect& block, const DeviceScale& scale,
                 std::span<Pixel> device, std::int32_t rowLength);
 
+// As CopyScaled, into a device picture that shows shown by the rule, where shown is a picture of
+// the canvas's size as it stood before the block changed: writes only the runs of the block's
+// pixels that differ from shown, brings shown up to the canvas, and returns the bounding box of
+// the device pixels it wrote, empty where none. A beat that redraws a square where it was costs
+// the compare of its box and the scaling of only the strips that really changed.
+PixelRect UpdateScaled(const TCanvas& canvas, const PixelRect& block, const DeviceScale& scale,
+                       std::span<Pixel> shown, std::span<Pixel> device, std::int32_t rowLength);
+
 }  // namespace ringwave

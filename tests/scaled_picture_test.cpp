@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,72 @@ TEST(CopyScaledTest, ABlockWritesExactlyItsDeviceArea) {
       CopyScaled(canvas, block, scale, device, rowLength);
       EXPECT_EQ(FirstFault(device, rowLength, canvas, scale, scale.DeviceArea(block)), "");
     }
+  }
+}
+
+// The device pixels of the canvas pixels that differ between the two pictures, as one box.
+PixelRect DeviceBoxOfChanges(const TCanvas& before, const TCanvas& after,
+                             const DeviceScale& scale) {
+  PixelRect box;
+  for (std::int32_t y = 0; y < after.Height(); ++y) {
+    for (std::int32_t x = 0; x < after.Width(); ++x) {
+      if (before.PixelAt(x, y) != after.PixelAt(x, y)) {
+        box = box.United(scale.DeviceArea({x, y, x + 1, y + 1}));
+      }
+    }
+  }
+  return box;
+}
+
+// A beat redraws a box of the picture of which only a few runs differ: one pixel, two strips of a
+// square, a run across the pixels compared at once, and the box's last pixel. Only their device
+// pixels are written, the copy of the picture follows, and the box they make is returned.
+TEST(UpdateScaledTest, WritesOnlyThePixelsThatDifferFromTheShownPicture) {
+  const TCanvas before = DistinctPixels(37, 23);
+  TCanvas after = DistinctPixels(37, 23);
+  after.Pen.Color = clWhite;
+  after.Brush.Color = clWhite;
+  after.Rectangle(3, 2, 4, 3);
+  after.Rectangle(6, 8, 7, 15);
+  after.Rectangle(20, 8, 21, 15);
+  after.Rectangle(12, 17, 33, 18);
+  after.Rectangle(34, 19, 35, 20);
+  const PixelRect block{2, 1, 35, 20};
+  // In a row where nothing changed, inside the block.
+  const PixelRect unchanged{30, 5, 31, 6};
+  for (const DeviceSize size : DeviceSizes) {
+    SCOPED_TRACE(NameOf(size));
+    const DeviceScale scale = DeviceScale::Of(before, size.Width, size.Height);
+    const std::int32_t rowLength = size.Width + 3;
+    std::vector<Pixel> device(static_cast<std::size_t>(rowLength * size.Height), Untouched);
+    CopyScaled(before, {0, 0, 37, 23}, scale, device, rowLength);
+    const PixelRect mark = scale.DeviceArea(unchanged);
+    for (std::int32_t y = mark.Top; y < mark.Bottom; ++y) {
+      for (std::int32_t x = mark.Left; x < mark.Right; ++x) {
+        device[static_cast<std::size_t>(y * rowLength + x)] = Untouched;
+      }
+    }
+    std::vector<Pixel> shown(before.Pixels().begin(), before.Pixels().end());
+
+    const PixelRect written = UpdateScaled(after, block, scale, shown, device, rowLength);
+
+    EXPECT_EQ(written, DeviceBoxOfChanges(before, after, scale));
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), after.Pixels().begin()));
+    for (std::int32_t y = 0; y < size.Height; ++y) {
+      for (std::int32_t x = 0; x < rowLength; ++x) {
+        const bool marked = x >= mark.Left && x < mark.Right && y >= mark.Top && y < mark.Bottom;
+        const Pixel expected =
+            marked || x >= size.Width
+                ? Untouched
+                : after.PixelAt(scale.Across.CanvasPixelAt(x), scale.Down.CanvasPixelAt(y));
+        ASSERT_EQ(device[static_cast<std::size_t>(y * rowLength + x)], expected)
+            << "device pixel (" << x << ", " << y << ")";
+      }
+    }
+    // Once shown, the same block writes nothing.
+    const std::vector<Pixel> kept = device;
+    EXPECT_TRUE(UpdateScaled(after, block, scale, shown, device, rowLength).IsEmpty());
+    EXPECT_EQ(device, kept);
   }
 }
 

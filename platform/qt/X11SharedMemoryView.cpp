@@ -159,6 +159,7 @@ class X11ScaledSharedMemoryView final : public CanvasView {
       }
       scale_ = DeviceScale::Of(canvas_, device.width(), device.height());
       pending_.Add({0, 0, canvas_.Width(), canvas_.Height()});
+      imageShowsPicture_ = false;
     }
     if (!canvas_.IsDrawnOn()) {
       // All one colour: the server fills it in, and the whole picture waits for the first change.
@@ -174,17 +175,33 @@ class X11ScaledSharedMemoryView final : public CanvasView {
 
   // Scales what changed into the image once the server has read the last put, then puts it and
   // the device pixels the window system asked for in one request, so a beat is one frame; with
-  // nothing asked for, the server copies only the changed blocks.
+  // nothing asked for, the server copies only the device pixels that changed. A beat's blocks are
+  // the boxes of what the board redrew, most of it as it was: once the image shows the picture,
+  // only the pixels that differ from the copy of it are scaled; a new image takes all.
   void Show(const PixelRect& asked) {
-    const PixelRect changed = scale_.DeviceArea(pending_.Bounds());
+    PixelRect changed;
     deviceBlocks_.clear();
     if (!pending_.IsEmpty()) {
       image_->WaitUntilRead();
       for (const PixelRect& block : pending_.Blocks()) {
-        CopyScaled(canvas_, block, scale_, image_->Pixels(), scale_.DeviceWidth());
-        deviceBlocks_.push_back(scale_.DeviceArea(block));
+        PixelRect written = scale_.DeviceArea(block);
+        if (imageShowsPicture_) {
+          written =
+              UpdateScaled(canvas_, block, scale_, shown_, image_->Pixels(), scale_.DeviceWidth());
+        } else {
+          CopyScaled(canvas_, block, scale_, image_->Pixels(), scale_.DeviceWidth());
+        }
+        if (written.IsEmpty()) continue;
+        deviceBlocks_.push_back(written);
+        changed = changed.United(written);
       }
       pending_.Clear();
+      if (!imageShowsPicture_) {
+        // A new image took all of the picture.
+        const std::span<const Pixel> picture = canvas_.Pixels();
+        shown_.assign(picture.begin(), picture.end());
+        imageShowsPicture_ = true;
+      }
     }
     if (asked.IsEmpty()) {
       if (!deviceBlocks_.empty()) image_->Put(changed, deviceBlocks_);
@@ -200,7 +217,11 @@ class X11ScaledSharedMemoryView final : public CanvasView {
   std::shared_ptr<X11SharedImage> image_;
   // Drawn on the canvas since the window was last painted from it.
   Damage pending_;
-  // The device pixels of the blocks scaled at the latest put, kept so that a beat allocates
+  // Whether the image holds shown_ by the scaling rule; a new image holds nothing of it yet.
+  bool imageShowsPicture_ = false;
+  // The canvas's pixels as the image shows them.
+  std::vector<Pixel> shown_;
+  // The device pixels scaled at the latest put, kept so that a beat allocates
   // nothing.
   std::vector<PixelRect> deviceBlocks_;
 };
